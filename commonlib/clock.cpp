@@ -1,0 +1,44 @@
+#include "clock.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+std::function<DateTime()>& Source() {
+    static std::function<DateTime()> source;
+    return source;
+}
+
+DateTime SystemNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return static_cast<double>(kEpoch.daysTo(now.date())) +
+           now.time().msecsSinceStartOfDay() / kMillisecondsPerDay;
+}
+
+}  // namespace
+
+DateTime Now() { return Source() ? Source()() : SystemNow(); }
+
+void SetNowSource(std::function<DateTime()> source) { Source() = std::move(source); }
+
+std::string FormatStamp(DateTime moment) {
+    // Rounded to the millisecond first, so 0.999999 of a second stays in its own second.
+    const auto totalMs = static_cast<long long>(std::llround(moment * kMillisecondsPerDay));
+    const long long msPerDay = static_cast<long long>(kMillisecondsPerDay);
+    long long days = totalMs / msPerDay;
+    long long msOfDay = totalMs % msPerDay;
+    if (msOfDay < 0) {
+        msOfDay += msPerDay;
+        --days;
+    }
+    const QDate date = kEpoch.addDays(days);
+    const long long seconds = msOfDay / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02lld:%02lld:%02lld", date.day(),
+                  date.month(), date.year(), seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}

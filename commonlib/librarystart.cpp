@@ -1,0 +1,17 @@
+#include "librarystart.h"
+
+#include "randomgen.h"
+
+namespace {
+
+// Long enough that a hint never disappears while the player reads it.
+constexpr int kHintDisplayTime = 1'000'000;
+
+}  // namespace
+
+int HintDisplayTime() { return kHintDisplayTime; }
+
+void StartCommonLibrary() {
+    SeedRandomFromClock();
+    // Critical-error boxes need switching off on Windows only; Linux has none to switch off.
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Paths are bytes in the platform's file-name encoding; "\" and "/" both separate folders.
+
+struct PathParts {
+    std::string folder;     // before the last separator, without it
+    std::string name;       // after the separator, before the last "." that follows it
+    std::string extension;  // after that "."
+};
+
+PathParts SplitPath(std::string_view path);
+std::string FolderOf(std::string_view path);
+std::string FileNameOf(std::string_view path);
+
+// The folder of the running program file; the program keeps its files there.
+std::string ExeFolder();
+
+// Lowers "A"-"Z" and the Windows-1251 capitals "А"-"Я"; "Ё" and every other byte stay.
+std::string LowerCaseRu(std::string_view text);

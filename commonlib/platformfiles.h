@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The operating-system side of the text files. Nothing else in the program calls the file system,
+// so a Win32 side can be written beside the POSIX one.
+namespace platform {
+
+// Paths use "\" as well as "/"; the file system gets "/".
+std::string NativePath(std::string_view path);
+
+bool ChangeDirectory(const std::string& nativeFolder);
+
+// Attribute values as a Windows directory listing reports them: a regular file is archive, plus
+// read-only when its owner may not write it, plus hidden for a dot name; a directory is directory;
+// FIFOs, sockets and devices are device, so no caller ever opens one. Dangling links give nothing.
+inline constexpr std::uint32_t kReadOnly = 0x1;
+inline constexpr std::uint32_t kHidden = 0x2;
+inline constexpr std::uint32_t kDirectory = 0x10;
+inline constexpr std::uint32_t kArchive = 0x20;
+inline constexpr std::uint32_t kDevice = 0x40;
+
+// Calls visit for each entry of the folder in listing order until it returns true.
+// False when the folder cannot be listed.
+bool ScanFolder(const std::string& nativeFolder,
+                const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit);
+
+// Readers share and writers exclude each other. The lock is on the folder, which stays the same
+// object while a save replaces the file inside it. Never waits: a conflict is a failed try.
+class FolderLock {
+public:
+    static std::optional<FolderLock> TryAcquire(const std::string& nativeFolder, bool exclusive);
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    ~FolderLock();
+
+private:
+    explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
+    int descriptor_;
+};
+
+enum class ReadOutcome { Read, CannotOpen, Failed };
+
+// Opens a regular file without blocking and hands it over in pieces of pieceSize bytes, each piece
+// full but the last. A file that turns out not to be regular, or a read error, fails the read.
+ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
+                       const std::function<void(std::string_view piece)>& take);
+
+// One try; an existing entry of any kind is left alone.
+bool CreateEmptyFile(const std::string& nativePath);
+
+enum class ReplaceOutcome { Replaced, CannotCreate, Failed };
+
+// Writes content to a new file beside the target and renames it over the target, so a failed write,
+// a full disk or a crash leaves the old content whole. A read-only target or an entry that is not
+// a regular file cannot be replaced.
+ReplaceOutcome ReplaceFile(const std::string& nativePath, std::string_view content,
+                           std::size_t pieceSize);
+
+void PauseMilliseconds(int milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs, as root on Debian, whatever the build and the tests need and the machine lacks.
+set -euo pipefail
+
+packages=(
+    cmake make g++ pkg-config
+    qt6-base-dev libgl-dev     # Qt 6 Widgets
+    fonts-dejavu-core          # stable font metrics for the layout tests
+    clang libclang-rt-14-dev   # the fuzz target
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every test, then the whole suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Exits non-zero on any failure. --quick skips the sanitizer pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${1:-}" != "--quick" ]; then
+    # Qt and fontconfig keep caches to the end of the process; leaks are not what this pass is for.
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOCH_SANITIZE=ON
+fi
