@@ -1,0 +1,138 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "librarystart.h"
+#include "unit4.h"
+
+namespace {
+
+QStringList MemoLines(const QPlainTextEdit& memo) {
+    QStringList lines;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        lines.append(block.text());
+    }
+    return lines;
+}
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка")); }
+
+    void captionNamesTheProgram() {
+        TForm4 window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Справка по программе \"Сочтилка\""));
+    }
+
+    void memoHoldsSixteenLines_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");  // null: our own wording, which must not be empty
+        QTest::newRow("1") << 1 << QStringLiteral("Игра \"Сочтилка\"");
+        QTest::newRow("2") << 2 << QString("");
+        QTest::newRow("3") << 3 << QStringLiteral("Цель игры:");
+        QTest::newRow("4 goal") << 4 << QString();
+        QTest::newRow("5") << 5 << QString("");
+        QTest::newRow("6") << 6 << QStringLiteral("Правила игры:");
+        QTest::newRow("7 rules") << 7 << QString();
+        QTest::newRow("8") << 8 << QString("");
+        for (int line = 9; line <= 12; ++line) {
+            QTest::addRow("%d maker", line) << line << QString();
+        }
+        QTest::newRow("13") << 13 << QString("");
+        QTest::newRow("14") << 14 << QStringLiteral("Свойства этой программы:");
+        QTest::newRow("15") << 15 << QStringLiteral("Дата создания: 23.11.2013");
+        QTest::newRow("16") << 16 << QStringLiteral("Дата изменения: 23.11.2013");
+    }
+
+    void memoHoldsSixteenLines() {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        TForm4 window;
+        const QStringList lines = MemoLines(*window.Memo1);
+        QCOMPARE(lines.size(), 16);
+        if (text.isNull()) {
+            QVERIFY(!lines[line - 1].trimmed().isEmpty());
+        } else {
+            QCOMPARE(lines[line - 1], text);
+        }
+    }
+
+    void memoIsReadOnly() {
+        TForm4 window;
+        window.show();
+        const QString before = window.Memo1->toPlainText();
+        QTest::keyClicks(window.Memo1, QStringLiteral("abc"));
+        QTest::keyClick(window.Memo1, Qt::Key_Backspace);
+        QCOMPARE(window.Memo1->toPlainText(), before);
+    }
+
+    void memoHasTheFocusOnEveryOpening() {
+        TForm4 window;
+        for (int opening = 1; opening <= 2; ++opening) {
+            window.show();
+            // The widget that holds the focus whenever the window is active.
+            QVERIFY2(window.focusWidget() == window.Memo1, qPrintable(QString::number(opening)));
+            window.Button1->setFocus();
+            QCOMPARE(window.focusWidget(), window.Button1);
+            window.hide();
+        }
+    }
+
+    void pictureAndHint() {
+        TForm4 window;
+        QCOMPARE(window.Image1->pixmap().size(), QSize(80, 100));
+        QCOMPARE(window.Button1->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
+        QCOMPARE(window.Button1->toolTipDuration(), HintDisplayTime());
+    }
+
+    void onlyTheButtonAndTheCloseBoxClose_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Понятно!") << "button" << true;
+        QTest::newRow("close box") << "close" << true;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Enter in the memo") << "enter" << false;
+        QTest::newRow("Enter on Понятно!") << "enter on button" << true;
+    }
+
+    void onlyTheButtonAndTheCloseBoxClose() {
+        QFETCH(QString, action);
+        QFETCH(bool, closes);
+        TForm4 window;
+        bool openAfterAction = false;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+            QVERIFY(shown == &window);
+            if (action == "button") {
+                window.Button1->click();
+            } else if (action == "close") {
+                window.close();
+            } else if (action == "enter on button") {
+                window.Button1->setFocus();
+                QTest::keyClick(window.Button1, Qt::Key_Return);
+            } else {
+                QTest::keyClick(window.Memo1, action == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+            }
+            openAfterAction = window.isVisible();
+            if (openAfterAction) {
+                window.done(QDialog::Rejected);
+            }
+        });
+        const int result = window.exec();
+        QCOMPARE(openAfterAction, !closes);
+        if (action == "button") {
+            QCOMPARE(result, int(QDialog::Accepted));
+        }
+    }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "tst_helpwindow.moc"
