@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev libgl-dev     # Qt 6 Widgets
     fonts-dejavu-core          # stable font metrics for the layout tests
     clang libclang-rt-14-dev   # the fuzz target
+    xvfb xdotool libx11-dev    # the game played end to end on a private X server
+    appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
 )
 
 missing=()
