@@ -6,6 +6,7 @@
 #include "gamesettings.h"
 
 // "История.txt" beside the program: one line per event, appended, never read back or shortened.
+// Each run reads as a name line followed by its results, indented by three spaces.
 class HistoryLog {
 public:
     explicit HistoryLog(std::string path);
@@ -19,5 +20,7 @@ public:
     void RecordSettings(const GameSettings& settings);
 
 private:
+    void Append(const QString& line);
+
     std::string path_;
 };

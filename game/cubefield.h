@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+// Which cells of the grid hold a cube. Column i runs left to right, row j top to bottom.
+class CubeField {
+public:
+    CubeField() = default;
+
+    // Each cell, column after column and down each column, holds a cube when the program's
+    // generator draws 0 from [0, legko); so a legko of 1 or less fills every cell.
+    static CubeField Random(int columns, int rows, int legko);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    bool HasCube(int column, int row) const;
+
+private:
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<bool> cells_;  // column-major
+};

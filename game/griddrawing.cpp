@@ -1,0 +1,90 @@
+#include "griddrawing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "gamelayout.h"
+
+namespace {
+
+constexpr int kDotsPerMeterAt96Dpi = 3780;
+
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kFuchsia(0xFF, 0x00, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+QFont GridFont(int pointSize) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// Text on an opaque box of the background colour, as the grid has always been written on.
+void WriteText(QPainter& painter, QPoint topLeft, const QString& text, int pointSize,
+               const QColor& color, const QColor& background) {
+    const QFont font = GridFont(pointSize);
+    const QFontMetrics metrics(font, painter.device());
+    painter.setFont(font);
+    painter.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())),
+                     background);
+    painter.setPen(color);
+    painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+}
+
+}  // namespace
+
+QImage MakeGridImage(QSize size) {
+    QImage grid(size, QImage::Format_RGB32);
+    grid.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    grid.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    RepaintGrid(grid);
+    return grid;
+}
+
+void RepaintGrid(QImage& grid) {
+    grid.fill(kWhite);
+}
+
+void DrawCube(QImage& grid, int column, int row, const QString& text) {
+    QPainter painter(&grid);
+    const int left = kCellSize * column;
+    const int top = kCellSize * row;
+    painter.setPen(QPen(kBlue, 3));
+    painter.setBrush(kFuchsia);
+    // From (left, top) to (left + 47, top + 47) with a 15 x 15 corner ellipse.
+    painter.drawRoundedRect(QRectF(left, top, kCellSize - 1, kCellSize - 1), 7.5, 7.5);
+    if (!text.isEmpty()) {
+        WriteText(painter, QPoint(left + 6, top + 7), text, 14, kYellow, kFuchsia);
+    }
+}
+
+void DrawWelcome(QImage& grid, const QString& title) {
+    QPainter painter(&grid);
+    const int width = grid.width();
+    const int height = grid.height();
+    WriteText(painter, QPoint(std::max(0, width / 2 - 145), 5),
+              QStringLiteral("Добро пожаловать в игру"), 18, kBlue, kWhite);
+    WriteText(painter, QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)), title,
+              40, kRed, kLime);
+}
+
+void DrawWin(QImage& grid, const QString& playerName, int cubeCount) {
+    QPainter painter(&grid);
+    WriteText(painter, QPoint(5, 0), QStringLiteral("УРА! %1,").arg(playerName), 20, kBlue, kLime);
+    WriteText(painter, QPoint(5, 35),
+              QStringLiteral("Вы верно сосчитали %1 кубиков!!!").arg(cubeCount), 20, kBlue, kLime);
+}
+
+void DrawLoss(QImage& grid, const QString& playerName, int cubeCount, int playerAnswer) {
+    QPainter painter(&grid);
+    WriteText(painter, QPoint(5, 0), QStringLiteral("Увы! %1, Вы проиграли!").arg(playerName), 18,
+              kBlack, kRed);
+    WriteText(painter, QPoint(5, 35),
+              QStringLiteral("Правильный ответ %1, а не %2!").arg(cubeCount).arg(playerAnswer), 18,
+              kBlack, kRed);
+}
