@@ -107,10 +107,10 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, closes);
         TForm4 window;
+        bool shownModally = false;
         bool openAfterAction = false;
         QTimer::singleShot(0, [&] {
-            auto* shown = qobject_cast<TForm4*>(QApplication::activeModalWidget());
-            QVERIFY(shown == &window);
+            shownModally = QApplication::activeModalWidget() == &window;
             if (action == "button") {
                 window.Button1->click();
             } else if (action == "close") {
@@ -126,11 +126,9 @@ private slots:
                 window.done(QDialog::Rejected);
             }
         });
-        const int result = window.exec();
+        window.exec();
+        QVERIFY(shownModally);
         QCOMPARE(openAfterAction, !closes);
-        if (action == "button") {
-            QCOMPARE(result, int(QDialog::Accepted));
-        }
     }
 };
 

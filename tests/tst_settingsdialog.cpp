@@ -5,13 +5,15 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
+#include <QTimer>
 
 #include "cp1251.h"
 #include "errorbox.h"
 #include "gamesettings.h"
+#include "gridlabel.h"
 #include "historylog.h"
 #include "settingsfile.h"
+#include "unit2.h"
 #include "unit3.h"
 
 namespace {
@@ -292,6 +294,49 @@ private slots:
         QCOMPARE(ReadBytes(f.settingsPath), SettingsFileBytes(6, 6, 2000, 4));
         QVERIFY(ReadBytes(f.historyPath).isEmpty());
         QCOMPARE(boxes[box - 1]->text(), kTooLong);
+    }
+
+    void gameWindowTakesTheNewSizeAtOnce_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("byOk");
+        QTest::addColumn<QSize>("grid");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("10 x 10") << "10"
+                                 << "10" << true << QSize(480, 480) << QSize(780, 480);
+        QTest::newRow("3 x abc gives 5 x 5") << "3"
+                                             << "abc" << true << QSize(240, 240) << QSize(550, 240);
+        QTest::newRow("Отмена keeps 7 x 5") << "10"
+                                            << "10" << false << QSize(336, 240) << QSize(636, 240);
+    }
+
+    void gameWindowTakesTheNewSizeAtOnce() {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(bool, byOk);
+        QFETCH(QSize, grid);
+        QFETCH(QSize, client);
+        QTemporaryDir dir;
+        TForm2 game(dir.path().toStdString());
+        game.SetNamePrompt([] { return QStringLiteral("Тест"); });
+        TForm3 dialog(game.settings(), game.settingsFile(), game.history());
+        game.SetDialogs(&dialog, nullptr);
+
+        bool shownModally = false;
+        QTimer::singleShot(0, [&] {
+            shownModally = QApplication::activeModalWidget() == &dialog;
+            dialog.Edit1->setText(width);
+            dialog.Edit2->setText(height);
+            (byOk ? dialog.Button1 : dialog.Button2)->click();
+            if (dialog.isVisible()) {
+                dialog.reject();
+            }
+        });
+        game.N5Click();
+
+        QVERIFY(shownModally);
+        QCOMPARE(game.Label1->size(), grid);
+        QCOMPARE(game.clientArea()->size(), client);
     }
 
 private:
