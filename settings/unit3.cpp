@@ -1,6 +1,6 @@
 #include "unit3.h"
 
-#include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,21 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->move(left, top);
     label->adjustSize();
+    // Labels lie under the boxes, so a text that runs long is hidden by them, not drawn over them.
+    label->lower();
     return label;
+}
+
+// The labels are placed for the classic 11-pixel face, two of them lining their last word up with
+// other controls by a run of spaces; under the face that stands in for it the characters are set a
+// little closer or wider so that a text still ends at `right`.
+void FitTextToEnd(QLabel* label, qreal right) {
+    QFont font = label->font();
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(label->text());
+    font.setLetterSpacing(QFont::AbsoluteSpacing,
+                          (right - label->x() - natural) / label->text().size());
+    label->setFont(font);
+    label->adjustSize();
 }
 
 QLineEdit* AddEdit(QWidget* parent, int left, int top) {
@@ -59,6 +73,7 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setGeometry(8, 72, 265, 30);
     TrackBar1->setRange(kHardestLegko, kEasiestLegko);
+    // A click beside the handle moves it two steps rather than to the far end.
     TrackBar1->setPageStep(2);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(1);
@@ -69,6 +84,13 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
     Label3 = AddLabel(this, QStringLiteral("Уровень сложности:"), 8, 56);
     Label4 = AddLabel(this, QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"),
                       8, 104);
+    const qreal gapMiddle = (Edit1->geometry().right() + 1 + Edit2->x()) / 2.0;
+    FitTextToEnd(Label1, gapMiddle + QFontMetricsF(font).horizontalAdvance(u'х') / 2);
+    FitTextToEnd(Label4, TrackBar1->geometry().right() + 1);
+    const int beforeTimeBox = Edit3->x() - 4;
+    if (Label2->geometry().right() >= beforeTimeBox) {
+        FitTextToEnd(Label2, beforeTimeBox);
+    }
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::reject);

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -164,6 +166,25 @@ private slots:
         QCOMPARE(f.dialog.Edit1->text(), QString::number(dlinax));
         QCOMPARE(f.dialog.Edit2->text(), QString::number(dlinay));
         QCOMPARE(f.dialog.Edit3->text(), QString::number(tim));
+    }
+
+    // The texts line words up with the controls by runs of spaces; whatever face stands in for
+    // the classic one, the words must land beside the controls and not under them.
+    void spacedLabelsLineUpWithTheControls() {
+        Fixture f;
+        const TForm3& d = f.dialog;
+        QCOMPARE(d.Label1->text(),
+                 QStringLiteral("Размер поля (5-10):") + QString(38, u' ') + u'х');
+        QCOMPARE(d.Label4->text(),
+                 QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"));
+        auto endOf = [](const QLabel* label, const QString& text) {
+            return label->x() + QFontMetricsF(label->font()).horizontalAdvance(text);
+        };
+        QVERIFY(endOf(d.Label1, d.Label1->text().chopped(1)) >= d.Edit1->geometry().right());
+        QVERIFY(endOf(d.Label1, d.Label1->text()) <= d.Edit2->x());
+        QVERIFY(endOf(d.Label2, d.Label2->text()) <= d.Edit3->x());
+        const qreal barEnd = d.TrackBar1->geometry().right() + 1;
+        QVERIFY(qAbs(endOf(d.Label4, d.Label4->text()) - barEnd) <= 2);
     }
 
     void everyShowingShowsTheCurrentSettings() {
