@@ -35,24 +35,79 @@ QString TitleOr(const QString& caption) {
     return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
 }
 
-// Wrapped within the wrap width; an empty text still takes one line.
-QSize LabelSize(const QFontMetrics& metrics, const QString& text) {
-    const QRect area(0, 0, kLabelWrapWidth, 1 << 20);
-    return metrics.boundingRect(area, Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text)
-        .size();
-}
-
+// Laid out by hand in client pixels rather than by a layout: each row takes the height its label
+// text needs, and the fields take the width of the widest label.
 class tInputDialog final : public QDialog {
 public:
-    tInputDialog()
+    explicit tInputDialog(const QString& caption)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          metrics_(DialogFont()) {
         ActiveInputDialog = this;
+        setWindowTitle(TitleOr(caption));
+        setFont(DialogFont());
     }
 
     ~tInputDialog() override {
         ActiveInputDialog = nullptr;
         ActiveInputFields.clear();
+    }
+
+    // A label above a field for each row; every field as wide as the widest label.
+    void AddRows(int rows, const QStringList& labelTexts, const QStringList& defaultTexts,
+                 const QStringList& masks, const QList<QChar>& passwordCharacters) {
+        const int fieldHeight = metrics_.height() + 8;
+        for (int i = 0; i < rows; ++i) {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setText(ScreenText(labelTexts.value(i)));
+            label->setGeometry(QRect(QPoint(kMargin, nextTop_), LabelSize(label->text())));
+            contentWidth_ = std::max(contentWidth_, label->width());
+
+            auto* field = new tMaskedEdit(this);
+            field->move(kMargin, label->y() + label->height() + kMargin);
+            field->SetPasswordCharacter(passwordCharacters.value(i));
+            field->SetEditMask(masks.value(i));
+            field->SetFieldText(defaultTexts.value(i));
+            ActiveInputFields.append(field);
+            tabOrder_.append(field);
+            nextTop_ = field->y() + fieldHeight + kMargin;
+        }
+        for (tMaskedEdit* field : std::as_const(ActiveInputFields)) {
+            field->resize(contentWidth_, fieldHeight);
+        }
+    }
+
+    // Beside the fields of the first rows.
+    void AddExtraButtons(int count, const QStringList& captions,
+                         const QList<InputAction>& handlers) {
+        const int left = kMargin + contentWidth_ + kMargin;
+        for (int k = 0; k < count; ++k) {
+            QPushButton* button =
+                AddButton(captions.value(k), {left, ActiveInputFields[k]->y() - 4});
+            connect(button, &QPushButton::clicked, button, [handler = handlers[k]] {
+                if (handler) {
+                    RunReportingErrors(handler);
+                }
+            });
+            contentWidth_ = std::max(contentWidth_, left + kButtonSize.width() - kMargin);
+        }
+    }
+
+    // Centred below the last field; fixes the client size.
+    void AddOkAndCancel() {
+        const int clientWidth = contentWidth_ + 2 * kMargin;
+        QPushButton* ok =
+            AddButton(QStringLiteral("OK"), {clientWidth / 2 - kButtonSize.width() - 4, nextTop_});
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, ok, &InputOkClick);
+        QPushButton* cancel = AddButton(QStringLiteral("Отмена"), {clientWidth / 2 + 4, nextTop_});
+        connect(cancel, &QPushButton::clicked, cancel, &InputCancelClick);
+        setFixedSize(clientWidth, nextTop_ + kButtonSize.height() + kMargin);
+        for (qsizetype i = 1; i < tabOrder_.size(); ++i) {
+            setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+        }
     }
 
 protected:
@@ -65,13 +120,35 @@ protected:
         }
         QDialog::keyPressEvent(event);
     }
-};
 
-QPushButton* AddButton(QDialog* dialog, const QString& caption, QPoint position) {
-    auto* button = new QPushButton(caption, dialog);
-    button->setGeometry(QRect(position, kButtonSize));
-    return button;
-}
+private:
+    // 8-point "MS Sans Serif" at 96 dots per inch, whatever the screen's resolution.
+    static QFont DialogFont() {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        return font;
+    }
+
+    // Wrapped within the wrap width; an empty text still takes one line.
+    QSize LabelSize(const QString& text) const {
+        const QRect area(0, 0, kLabelWrapWidth, 1 << 20);
+        return metrics_
+            .boundingRect(area, Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text)
+            .size();
+    }
+
+    QPushButton* AddButton(const QString& caption, QPoint position) {
+        auto* button = new QPushButton(caption, this);
+        button->setGeometry(QRect(position, kButtonSize));
+        tabOrder_.append(button);
+        return button;
+    }
+
+    const QFontMetrics metrics_;
+    int contentWidth_ = kMinimumContentWidth;
+    int nextTop_ = kMargin;  // of the next row, then of OK and "Отмена"
+    QList<QWidget*> tabOrder_;
+};
 
 }  // namespace
 
@@ -86,72 +163,17 @@ void ShowInputDialog(const QString& caption, const QStringList& labelTexts,
         std::max({qsizetype{1}, labelTexts.size(), defaultTexts.size(), masks.size()}));
     const int extraButtons = static_cast<int>(std::min(qsizetype{rows}, buttonHandlers.size()));
 
-    QPointer<QDialog> dialog = new tInputDialog;
-    dialog->setWindowTitle(TitleOr(caption));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    dialog->setFont(font);
-    const QFontMetrics metrics(font);
-    const int fieldHeight = metrics.height() + 8;
-
-    int contentWidth = kMinimumContentWidth;
-    int top = kMargin;
-    for (int i = 0; i < rows; ++i) {
-        auto* label = new QLabel(dialog);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setText(ScreenText(labelTexts.value(i)));
-        label->setGeometry(QRect(QPoint(kMargin, top), LabelSize(metrics, label->text())));
-        contentWidth = std::max(contentWidth, label->width());
-
-        auto* field = new tMaskedEdit(dialog);
-        field->move(kMargin, label->y() + label->height() + kMargin);
-        field->SetPasswordCharacter(passwordCharacters.value(i));
-        field->SetEditMask(masks.value(i));
-        field->SetFieldText(defaultTexts.value(i));
-        ActiveInputFields.append(field);
-        top = field->y() + fieldHeight + kMargin;
-    }
-    for (tMaskedEdit* field : std::as_const(ActiveInputFields)) {
-        field->resize(contentWidth, fieldHeight);
-    }
-
-    QList<QWidget*> tabOrder(ActiveInputFields.cbegin(), ActiveInputFields.cend());
-    const int buttonLeft = kMargin + contentWidth + kMargin;
-    for (int k = 0; k < extraButtons; ++k) {
-        QPushButton* button =
-            AddButton(dialog, buttonCaptions.value(k), {buttonLeft, ActiveInputFields[k]->y() - 4});
-        QObject::connect(button, &QPushButton::clicked, button, [handler = buttonHandlers[k]] {
-            if (handler) {
-                RunReportingErrors(handler);
-            }
-        });
-        contentWidth = std::max(contentWidth, buttonLeft + kButtonSize.width() - kMargin);
-        tabOrder.append(button);
-    }
-
-    const int clientWidth = contentWidth + 2 * kMargin;
-    const int buttonTop = top;  // below the last field
-    QPushButton* ok = AddButton(dialog, QStringLiteral("OK"),
-                                {clientWidth / 2 - kButtonSize.width() - 4, buttonTop});
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &InputOkClick);
-    QPushButton* cancel =
-        AddButton(dialog, QStringLiteral("Отмена"), {clientWidth / 2 + 4, buttonTop});
-    QObject::connect(cancel, &QPushButton::clicked, &InputCancelClick);
-    tabOrder << ok << cancel;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
-
-    dialog->setFixedSize(clientWidth, buttonTop + kButtonSize.height() + kMargin);
+    QPointer<tInputDialog> dialog = new tInputDialog(caption);
+    dialog->AddRows(rows, labelTexts, defaultTexts, masks, passwordCharacters);
+    dialog->AddExtraButtons(extraButtons, buttonCaptions, buttonHandlers);
+    dialog->AddOkAndCancel();
 
     InputOutcome = kInputNotAccepted;
     ActiveInputFields.first()->setFocus();
     dialog->exec();
 
     lines.clear();
-    // The dialog is gone already if something destroyed it while it was open: nothing to read.
+    // Something may have destroyed the dialog while it was open: then there is nothing to read.
     if (dialog != nullptr && InputOutcome == kInputAccepted) {
         for (const tMaskedEdit* field : std::as_const(ActiveInputFields)) {
             lines.append(TrimSpaces(field->ReadBack()));

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
 #include "errorbox.h"
 #include "inputdialog.h"
@@ -19,15 +18,15 @@ namespace {
 const QString kTitle = QStringLiteral("Сочтилка");
 const QString kNoticeText = QStringLiteral("Пожалуйста, введите требуемые данные!");
 
-// Runs the action once the dialog's modal loop is running. A dialog the action leaves open is
-// cancelled afterwards, so that a failing test cannot hang; stayedOpen tells that it was open.
+// Runs the action on the input dialog once it is up as the modal window. A dialog the action
+// leaves open is cancelled afterwards, so that a failing test cannot hang; stayedOpen tells that
+// it was open.
 void WhenShown(std::function<void(QDialog*)> action, bool& stayedOpen) {
     QTimer::singleShot(0, [action = std::move(action), &stayedOpen] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog != ActiveInputDialog) {
-            return;
+        if (ActiveInputDialog != nullptr &&
+            ActiveInputDialog == QApplication::activeModalWidget()) {
+            action(ActiveInputDialog);
         }
-        action(dialog);
         stayedOpen = ActiveInputDialog != nullptr && ActiveInputDialog->isVisible();
         if (stayedOpen) {
             ActiveInputDialog->reject();
