@@ -1,5 +1,9 @@
 #include "librarystart.h"
 
+#include <QCoreApplication>
+
+#include "fotoautor.h"
+#include "keyboardstate.h"
 #include "randomgen.h"
 
 namespace {
@@ -9,9 +13,18 @@ constexpr int kHintDisplayTime = 1'000'000;
 
 }  // namespace
 
-int HintDisplayTime() { return kHintDisplayTime; }
+int HintDisplayTime() {
+    return kHintDisplayTime;
+}
 
 void StartCommonLibrary() {
     SeedRandomFromClock();
     // Critical-error boxes need switching off on Windows only; Linux has none to switch off.
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    InstallKeyboardState();
+    if (KeyWatcher == nullptr) {
+        KeyWatcher = tFotoAutor::StartWatcher();
+    }
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Qt>
+#include <vector>
+
+// The program's own view of the keyboard: which keys are down, as of the key events it has taken.
+// Keys typed while another program has the focus never reach it, and the whole set is forgotten
+// when the program loses the focus, so a key let go elsewhere does not stay down here.
+
+// A key as the program tells keys apart: a Qt key code, with Qt::KeypadModifier added for a key of
+// the numeric keypad (its digits differ from the main row's by that alone).
+using KeyCode = int;
+
+constexpr KeyCode KeypadKey(int key) {
+    return key | Qt::KeypadModifier;
+}
+
+class KeyboardState {
+public:
+    // scanCode identifies the physical key; 0 when the window system gives none (synthetic
+    // events), and the key code identifies it then.
+    void Press(KeyCode key, quint32 scanCode = 0);
+    void Release(KeyCode key, quint32 scanCode = 0);
+    void Clear();
+    bool IsDown(KeyCode key) const;
+
+private:
+    struct DownKey {
+        quint32 scanCode;
+        KeyCode key;  // what the key was last pressed as
+    };
+
+    std::vector<DownKey> down_;
+};
+
+// The one state the application-wide filter keeps; tests drive it directly as well.
+KeyboardState& TheKeyboardState();
+
+// Installs the application-wide filter that keeps TheKeyboardState(); later calls do nothing.
+// Needs the QApplication.
+void InstallKeyboardState();
+
+inline bool IsKeyDown(KeyCode key) {
+    return TheKeyboardState().IsDown(key);
+}

@@ -1,0 +1,37 @@
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include "fotoautor.h"
+#include "keyboardstate.h"
+#include "librarystart.h"
+
+class LibraryStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsKeyStateAndWatcher() {
+        QVERIFY(KeyWatcher == nullptr);
+        StartCommonLibrary();
+
+        QVERIFY(KeyWatcher != nullptr);
+        QVERIFY(KeyWatcher->PollTimer->isActive());
+        QCOMPARE(KeyWatcher->PollTimer->interval(), 10);
+
+        QWidget window;
+        QTest::keyPress(&window, Qt::Key_K);
+        QVERIFY(IsKeyDown(Qt::Key_K));
+        QTest::keyRelease(&window, Qt::Key_K);
+        QVERIFY(!IsKeyDown(Qt::Key_K));
+    }
+
+    void startingAgainKeepsTheOneWatcher() {
+        tFotoAutor* const first = KeyWatcher;
+        StartCommonLibrary();
+        QCOMPARE(KeyWatcher, first);
+        QCOMPARE(qApp->findChildren<tFotoAutor*>().size(), 1);
+    }
+};
+
+QTEST_MAIN(LibraryStartTest)
+#include "tst_librarystart.moc"
