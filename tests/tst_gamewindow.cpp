@@ -1,0 +1,654 @@
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "clock.h"
+#include "cp1251.h"
+#include "errorbox.h"
+#include "gamestate.h"
+#include "griddrawing.h"
+#include "gridlabel.h"
+#include "keytyping.h"
+#include "randomgen.h"
+#include "textfiles.h"
+#include "unit2.h"
+
+namespace {
+
+const QColor kFuchsia(0xFF, 0x00, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
+DateTime StartMoment() {
+    return QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + (14 * 3600 + 7 * 60 + 9) / 86400.0;
+}
+
+DateTime After(DateTime moment, double milliseconds) {
+    return moment + milliseconds / kMillisecondsPerDay;
+}
+
+bool IsWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != kWhite) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int CountColour(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The cells that show a cube: their middle is fuchsia.
+QList<QPoint> CubesShown(const QImage& grid) {
+    QList<QPoint> cells;
+    for (int i = 0; i < grid.width() / 48; ++i) {
+        for (int j = 0; j < grid.height() / 48; ++j) {
+            if (grid.pixelColor(48 * i + 24, 48 * j + 40) == kFuchsia) {
+                cells.append(QPoint(i, j));
+            }
+        }
+    }
+    return cells;
+}
+
+QImage Cell(const QImage& grid, QPoint cell) {
+    return grid.copy(48 * cell.x(), 48 * cell.y(), 48, 48);
+}
+
+}  // namespace
+
+class GameWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void creation_data();
+    void creation();
+    void firstWelcomeTickAsksTheNameOnce_data();
+    void firstWelcomeTickAsksTheNameOnce();
+    void playerNamePrompt();
+    void hiddenWindowDoesNotTick();
+    void fullGame_data();
+    void fullGame();
+    void countdown_data();
+    void countdown();
+    void noDisplayTimeGoesStraightToTheAnswer_data();
+    void noDisplayTimeGoesStraightToTheAnswer();
+    void newGameWhileTheAnswerIsAwaited();
+    void dialogsAbandonTheGame_data();
+    void dialogsAbandonTheGame();
+    void answerTooLongIsReportedAndAwaitedAgain();
+    void outOfRangeSettingsStayPlayable();
+    void keys_data();
+    void keys();
+    void exitEndsTheModalShowing();
+
+private:
+    std::unique_ptr<TForm2> MakeWindow(const QString& settingsFile = QString());
+    // Shows the window and answers the name prompt with the first tick.
+    std::unique_ptr<TForm2> ShownWindow(const QString& settingsFile = QString());
+    // F2 at the start moment, and ticks until the answer is awaited; gives the cubes that were
+    // shown.
+    QList<QPoint> PlayUntilTheAnswer(TForm2& window);
+    QStringList HistoryLines() const;
+    QString Status(const TForm2& window) const { return window.Label2->text(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    DateTime now_ = 0;
+    QString nameAnswer_;
+    int namePrompts_ = 0;
+    QStringList errors_;
+};
+
+void GameWindowTest::initTestCase() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetRetryPause([](int) {});
+    SetNowSource([this] { return now_; });
+    SetErrorBoxSink([this](const QString& text) { errors_.append(text); });
+}
+
+void GameWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    now_ = StartMoment();
+    nameAnswer_ = QStringLiteral("Аня");
+    namePrompts_ = 0;
+    errors_.clear();
+    SeedRandom(77);
+}
+
+void GameWindowTest::cleanup() {
+    dir_.reset();
+}
+
+std::unique_ptr<TForm2> GameWindowTest::MakeWindow(const QString& settingsFile) {
+    if (!settingsFile.isNull()) {
+        QFile file(dir_->filePath(QStringLiteral("Программа.ini")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::fromStdString(ToCp1251(settingsFile)));
+        }
+    }
+    auto window = std::make_unique<TForm2>(dir_->path().toStdString());
+    window->Timer1->stop();  // the tests tick themselves
+    window->SetNamePrompt([this, timer = window->Timer1] {
+        ++namePrompts_;
+        // The play timer stands still while the prompt is up.
+        if (timer->isActive()) {
+            errors_.append(QStringLiteral("timer running during the prompt"));
+        }
+        return nameAnswer_;
+    });
+    return window;
+}
+
+std::unique_ptr<TForm2> GameWindowTest::ShownWindow(const QString& settingsFile) {
+    auto window = MakeWindow(settingsFile);
+    window->show();
+    window->Timer1Timer();
+    window->Timer1->stop();
+    return window;
+}
+
+QList<QPoint> GameWindowTest::PlayUntilTheAnswer(TForm2& window) {
+    const DateTime start = now_;
+    window.N2Click();
+    window.Timer1Timer();
+    const QList<QPoint> cubes = CubesShown(window.Label1->image());
+    now_ = After(start, window.settings().tim);
+    window.Timer1Timer();
+    return cubes;
+}
+
+QStringList GameWindowTest::HistoryLines() const {
+    QFile file(dir_->filePath(QStringLiteral("История.txt")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {QStringLiteral("<no history file>")};
+    }
+    const QByteArray bytes = file.readAll();
+    return FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        .split(QStringLiteral("\r\n"));
+}
+
+void GameWindowTest::creation_data() {
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<QSize>("clientArea");
+    QTest::addColumn<int>("errorBoxes");
+
+    QTest::newRow("no file, 7 x 5") << QString() << QSize(336, 240) << QSize(636, 240) << 0;
+    QTest::newRow("5 x 5") << QStringLiteral("dlinax=5\r\ndlinay=5\r\n") << QSize(240, 240)
+                           << QSize(550, 240) << 0;
+    QTest::newRow("10 x 10") << QStringLiteral("dlinax=10\r\ndlinay=10\r\n") << QSize(480, 480)
+                             << QSize(780, 480) << 0;
+    QTest::newRow("width too long to convert")
+        << QStringLiteral("dlinax=12345678901234567890\r\ndlinay=6\r\n") << QSize(336, 288)
+        << QSize(636, 288) << 1;
+}
+
+void GameWindowTest::creation() {
+    QFETCH(QString, settingsFile);
+    QFETCH(QSize, grid);
+    QFETCH(QSize, clientArea);
+    QFETCH(int, errorBoxes);
+
+    const auto window = MakeWindow(settingsFile);
+    window->show();
+
+    QCOMPARE(window->windowTitle(), QStringLiteral("Сочтилка"));
+    QCOMPARE(window->Label1->size(), grid);
+    QCOMPARE(window->Label1->image().size(), grid);
+    QVERIFY(IsWhite(window->Label1->image()));
+    QCOMPARE(window->clientArea()->size(), clientArea);
+    QCOMPARE(window->Label2->x(), grid.width() + 4);
+    QCOMPARE(window->Edit1->x(), grid.width() + 4);
+    QCOMPARE(window->Button1->x(), grid.width() + 40);
+    QCOMPARE(window->Label2->text(), QStringLiteral("Нет имени игрока!"));
+    QCOMPARE(window->Label3->text(), QString());
+    QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
+    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    QCOMPARE(errors_.size(), errorBoxes);
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Программа.ini"))));
+    QCOMPARE(HistoryLines(), QStringList{QString()});  // made, still empty
+    QVERIFY(window->Timer1->interval() == 100);
+}
+
+void GameWindowTest::firstWelcomeTickAsksTheNameOnce_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("typed") << QStringLiteral("Иван петров") << QStringLiteral("Иван петров");
+    QTest::newRow("cancelled or empty") << QString() << QStringLiteral("Игрок");
+}
+
+void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
+    QFETCH(QString, answer);
+    QFETCH(QString, name);
+    nameAnswer_ = answer;
+    const auto window = MakeWindow();
+    window->show();
+
+    window->Timer1Timer();
+    QVERIFY(window->Timer1->isActive());
+    window->Timer1->stop();
+    now_ = After(now_, 100);
+    window->Timer1Timer();
+    window->Timer1Timer();
+
+    QCOMPARE(namePrompts_, 1);
+    QCOMPARE(window->playCycle().playerName(), name);
+    QCOMPARE(Status(*window), name + QStringLiteral("!\nВыберите действие!"));
+    QCOMPARE(window->Label3->text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
+    QCOMPARE(HistoryLines(),
+             (QStringList{name + QStringLiteral(" :> 05.03.2024 14:07:09"), QString()}));
+    QVERIFY(CountColour(window->Label1->image(), kLime) > 0);  // the welcome screen's title
+    QVERIFY(errors_.isEmpty());
+}
+
+// The program's own prompt, typed into and confirmed with Enter.
+void GameWindowTest::playerNamePrompt() {
+    auto window = std::make_unique<TForm2>(dir_->path().toStdString());
+    window->show();
+    bool timerStopped = false;
+    QString caption;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* prompt = QApplication::activeModalWidget();
+        QVERIFY(prompt != nullptr);
+        timerStopped = !window->Timer1->isActive();
+        caption = prompt->windowTitle();
+        auto* field = prompt->findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        TypeText(field, QStringLiteral("аня"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+
+    window->Timer1Timer();
+
+    QVERIFY(timerStopped);
+    QVERIFY(window->Timer1->isActive());
+    window->Timer1->stop();
+    QCOMPARE(caption, QStringLiteral("Ввод имени"));
+    QCOMPARE(window->playCycle().playerName(), QStringLiteral("Аня"));
+    QCOMPARE(HistoryLines().first(), QStringLiteral("Аня :> 05.03.2024 14:07:09"));
+}
+
+void GameWindowTest::hiddenWindowDoesNotTick() {
+    const auto window = MakeWindow();
+    window->Timer1Timer();
+    window->N2Click();
+    window->Timer1Timer();
+
+    QCOMPARE(namePrompts_, 0);
+    QCOMPARE(Status(*window), QStringLiteral("Нет имени игрока!"));
+    QVERIFY(IsWhite(window->Label1->image()));
+}
+
+void GameWindowTest::fullGame_data() {
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addColumn<std::function<QString(int)>>("answerFor");  // cubes shown -> typed answer
+    QTest::addColumn<int>("answerRead");                         // -1: the cubes shown
+    QTest::addColumn<bool>("win");
+
+    using Answer = std::function<QString(int)>;
+    QTest::newRow("win") << QString() << Answer([](int cubes) { return QString::number(cubes); })
+                         << -1 << true;
+    QTest::newRow("win, answer read tolerantly")
+        << QString() << Answer([](int cubes) { return QStringLiteral("%1 кубиков").arg(cubes); })
+        << -1 << true;
+    QTest::newRow("loss, every cell a cube, nothing typed")
+        << QStringLiteral("legko=1\r\n") << Answer([](int) { return QString(); }) << 0 << false;
+    QTest::newRow("loss, negative answer")
+        << QStringLiteral("legko=1\r\n") << Answer([](int) { return QStringLiteral("-3"); }) << -3
+        << false;
+    QTest::newRow("no cube, 0 wins")
+        << QStringLiteral("legko=2147483647\r\n") << Answer([](int) { return QStringLiteral("0"); })
+        << 0 << true;
+}
+
+void GameWindowTest::fullGame() {
+    QFETCH(QString, settingsFile);
+    QFETCH(std::function<QString(int)>, answerFor);
+    QFETCH(int, answerRead);
+    QFETCH(bool, win);
+    const auto window = ShownWindow(settingsFile);
+    const GameSettings& settings = window->settings();
+    const DateTime start = now_;
+
+    window->N2Click();
+    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QVERIFY(IsWhite(window->Label1->image()));
+    window->Timer1Timer();
+    const QList<QPoint> cubes = CubesShown(window->Label1->image());
+    if (settings.legko == 1) {
+        QCOMPARE(cubes.size(), settings.dlinax * settings.dlinay);
+    }
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! 05 сек..."));
+
+    now_ = After(start, settings.tim - 1);
+    window->Timer1Timer();
+    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QCOMPARE(CubesShown(window->Label1->image()), cubes);
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! 00 сек..."));
+
+    now_ = After(start, settings.tim);
+    window->Timer1Timer();
+    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(window->Edit1->isVisible() && window->Button1->isVisible() &&
+            window->Label4->isVisible());
+    QCOMPARE(window->Edit1->text(), QString());
+    QCOMPARE(window->focusWidget(), window->Edit1);
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nНапишите ответ!"));
+
+    window->Edit1->setText(answerFor(cubes.size()));
+    const DateTime checked = now_;
+    window->Button1Click();
+    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
+    // Numbered down each column, column after column.
+    const QImage grid = window->Label1->image();
+    QCOMPARE(CubesShown(grid), cubes);
+    QImage expected = MakeGridImage(grid.size());
+    for (int k = 0; k < cubes.size(); ++k) {
+        DrawCube(expected, cubes[k].x(), cubes[k].y(), QString::number(k + 1));
+        QCOMPARE(Cell(grid, cubes[k]), Cell(expected, cubes[k]));
+        QVERIFY(CountColour(Cell(grid, cubes[k]), kYellow) > 0);
+    }
+
+    now_ = After(checked, 3000);  // the pause ends only after its last moment
+    window->Timer1Timer();
+    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nПосмотрим правильный ответ..."));
+    QCOMPARE(HistoryLines().size(), 2);
+
+    now_ = After(checked, 3001);
+    window->Timer1Timer();
+    const int answer = answerRead == -1 ? static_cast<int>(cubes.size()) : answerRead;
+    const QString count = QString::number(cubes.size());
+    if (win) {
+        QCOMPARE(window->playCycle().state(), game_state::kWon);
+        QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитали верно! УРА!"));
+        QCOMPARE(HistoryLines().at(1), QStringLiteral("   Победа! Всего \"%1\"").arg(count));
+        QCOMPARE(window->Label1->image().pixelColor(6, 1), kLime);
+    } else {
+        QCOMPARE(window->playCycle().state(), game_state::kLost);
+        QCOMPARE(Status(*window), QStringLiteral("Аня!\nВы проиграли!"));
+        QCOMPARE(HistoryLines().at(1),
+                 QStringLiteral("   Поражение! Правильно %1, а не %2!").arg(count).arg(answer));
+        QCOMPARE(window->Label1->image().pixelColor(6, 1), kRed);
+    }
+    QCOMPARE(HistoryLines().size(), 3);
+    // The verdict is written over the numbered cubes, which stay visible below it.
+    for (const QPoint& cube : cubes) {
+        if (cube.y() >= 2) {
+            QCOMPARE(Cell(window->Label1->image(), cube), Cell(expected, cube));
+        }
+    }
+
+    // The verdict lasts until the next command and is recorded once.
+    now_ = After(checked, 60000);
+    window->Timer1Timer();
+    QCOMPARE(window->playCycle().state(), win ? game_state::kWon : game_state::kLost);
+    QCOMPARE(HistoryLines().size(), 3);
+    QVERIFY(errors_.isEmpty());
+}
+
+void GameWindowTest::countdown_data() {
+    QTest::addColumn<int>("tim");
+    QTest::addColumn<double>("elapsedMs");
+    QTest::addColumn<QString>("seconds");
+
+    QTest::newRow("10000 at once") << 10000 << 0.0 << "10";
+    QTest::newRow("10000 a moment later") << 10000 << 1.0 << "09";
+    QTest::newRow("10000, last second") << 10000 << 9500.0 << "00";
+    QTest::newRow("65000 at once") << 65000 << 0.0 << "05";
+}
+
+void GameWindowTest::countdown() {
+    QFETCH(int, tim);
+    QFETCH(double, elapsedMs);
+    QFETCH(QString, seconds);
+    const auto window = ShownWindow(QStringLiteral("tim=%1\r\n").arg(tim));
+    const DateTime start = now_;
+
+    window->N2Click();
+    now_ = After(start, elapsedMs);
+    window->Timer1Timer();
+
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! %1 сек...").arg(seconds));
+}
+
+void GameWindowTest::noDisplayTimeGoesStraightToTheAnswer_data() {
+    QTest::addColumn<int>("tim");
+    QTest::newRow("0") << 0;
+    QTest::newRow("negative") << -500;
+}
+
+void GameWindowTest::noDisplayTimeGoesStraightToTheAnswer() {
+    QFETCH(int, tim);
+    const auto window = ShownWindow(QStringLiteral("tim=%1\r\nlegko=1\r\n").arg(tim));
+
+    window->N2Click();
+    window->Timer1Timer();
+
+    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(window->Edit1->isVisible());
+}
+
+void GameWindowTest::newGameWhileTheAnswerIsAwaited() {
+    const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
+    PlayUntilTheAnswer(*window);
+    window->Edit1->setText(QStringLiteral("35"));
+    const DateTime restart = now_;
+
+    window->N2Click();
+    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QVERIFY(window->Edit1->isVisible());
+    window->Button1Click();  // does nothing until the answer is awaited again
+    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QVERIFY(IsWhite(window->Label1->image()));
+    QCOMPARE(window->Edit1->text(), QStringLiteral("35"));
+
+    now_ = After(restart, window->settings().tim);
+    window->Edit1->clearFocus();
+    window->Timer1Timer();
+    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QCOMPARE(window->Edit1->text(), QString());
+    QCOMPARE(window->focusWidget(), window->Edit1);
+}
+
+void GameWindowTest::dialogsAbandonTheGame_data() {
+    QTest::addColumn<bool>("settingsCommand");  // F5, or else F1
+    QTest::addColumn<bool>("duringAnswer");
+    QTest::addColumn<QSize>("gridAfter");
+    QTest::addColumn<QSize>("clientAfter");
+
+    QTest::newRow("F5 during the countdown") << true << false << QSize(480, 432) << QSize(780, 432);
+    QTest::newRow("F5 while the answer is awaited")
+        << true << true << QSize(480, 432) << QSize(780, 432);
+    QTest::newRow("F1 during the countdown")
+        << false << false << QSize(336, 240) << QSize(636, 240);
+    QTest::newRow("F1 while the answer is awaited")
+        << false << true << QSize(336, 240) << QSize(636, 240);
+}
+
+// The dialogs change the settings in place; the window lays itself out anew after F5 only.
+void GameWindowTest::dialogsAbandonTheGame() {
+    QFETCH(bool, settingsCommand);
+    QFETCH(bool, duringAnswer);
+    QFETCH(QSize, gridAfter);
+    QFETCH(QSize, clientAfter);
+    const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
+    QDialog settingsDialog;
+    QDialog helpDialog;
+    window->SetDialogs(&settingsDialog, &helpDialog);
+    if (duringAnswer) {
+        PlayUntilTheAnswer(*window);
+    } else {
+        window->N2Click();
+        window->Timer1Timer();
+    }
+    QVERIFY(!IsWhite(window->Label1->image()) || duringAnswer);
+
+    QDialog* shown = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        window->settings().dlinax = 10;
+        window->settings().dlinay = 9;
+        if (shown != nullptr) {
+            shown->reject();
+        }
+    });
+    if (settingsCommand) {
+        window->N5Click();
+    } else {
+        window->N16Click();
+    }
+
+    QCOMPARE(shown, settingsCommand ? &settingsDialog : &helpDialog);
+    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    QCOMPARE(window->Label1->image().size(), gridAfter);
+    QCOMPARE(window->clientArea()->size(), clientAfter);
+    QVERIFY(IsWhite(window->Label1->image()));
+    QCOMPARE(window->Edit1->isVisible(), duringAnswer);
+    window->Button1Click();
+    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    window->Timer1Timer();
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
+    QCOMPARE(namePrompts_, 1);
+}
+
+void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
+    const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
+    const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
+    window->Edit1->setText(QStringLiteral("99999999999999999999"));
+
+    window->Button1Click();
+
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QVERIFY(window->Edit1->isVisible());
+    QCOMPARE(CubesShown(window->Label1->image()), cubes);  // already numbered
+    QVERIFY(CountColour(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
+
+    window->Edit1->setText(QString::number(cubes.size()));
+    window->Button1Click();
+    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QCOMPARE(errors_.size(), 1);
+}
+
+// Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
+// 1 to 255 cells, and a difficulty below 1 fills every cell.
+void GameWindowTest::outOfRangeSettingsStayPlayable() {
+    const auto window =
+        ShownWindow(QStringLiteral("dlinax=0\r\ndlinay=300\r\nlegko=-4\r\ntim=1000\r\n"));
+    QCOMPARE(window->settings().dlinax, 0);
+    QCOMPARE(window->Label1->image().size(), QSize(48, 48 * 255));
+    QCOMPARE(window->clientArea()->size(), QSize(550, 48 * 255));
+
+    const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
+    QCOMPARE(cubes.size(), 255);
+    window->Edit1->setText(QStringLiteral("255"));
+    window->Button1Click();
+    now_ = After(now_, 3001);
+    window->Timer1Timer();
+
+    QCOMPARE(window->playCycle().state(), game_state::kWon);
+}
+
+void GameWindowTest::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("answerAwaited");
+    QTest::addColumn<QString>("stateAfter");
+    QTest::addColumn<QString>("dialogShown");
+
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier) << false << game_state::kCounting
+                        << QString();
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << false << game_state::kWelcome
+                        << QStringLiteral("settings");
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << false << game_state::kWelcome
+                        << QStringLiteral("help");
+    QTest::newRow("Enter checks the answer")
+        << int(Qt::Key_Return) << int(Qt::NoModifier) << true << game_state::kDeciding << QString();
+    QTest::newRow("keypad Enter checks the answer") << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                    << true << game_state::kDeciding << QString();
+    QTest::newRow("Enter without the panel does nothing")
+        << int(Qt::Key_Return) << int(Qt::NoModifier) << false << game_state::kWelcome << QString();
+}
+
+void GameWindowTest::keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, answerAwaited);
+    QFETCH(QString, stateAfter);
+    QFETCH(QString, dialogShown);
+    const auto window = ShownWindow();
+    QDialog settingsDialog;
+    settingsDialog.setObjectName(QStringLiteral("settings"));
+    QDialog helpDialog;
+    helpDialog.setObjectName(QStringLiteral("help"));
+    window->SetDialogs(&settingsDialog, &helpDialog);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (answerAwaited) {
+        PlayUntilTheAnswer(*window);
+    }
+
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window.get();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(window->playCycle().state(), stateAfter);
+    QCOMPARE(shown, dialogShown);
+}
+
+void GameWindowTest::exitEndsTheModalShowing() {
+    const auto window = MakeWindow();
+    int closedSignals = 0;
+    connect(window.get(), &TForm2::Closed, this, [&] { ++closedSignals; });
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        wasModal = window->isVisible() && QApplication::activeModalWidget() == window.get();
+        window->N14Click();
+    });
+
+    window->ShowModal();
+
+    QVERIFY(wasModal);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(closedSignals, 1);
+}
+
+QTEST_MAIN(GameWindowTest)
+#include "tst_gamewindow.moc"

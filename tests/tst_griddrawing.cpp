@@ -1,0 +1,143 @@
+#include <QGuiApplication>
+#include <QtTest>
+#include <functional>
+
+#include "griddrawing.h"
+
+namespace {
+
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kFuchsia(0xFF, 0x00, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+int CountColour(const QImage& image, const QRect& area, const QColor& colour) {
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+struct PixelCheck {
+    QPoint at;
+    QColor colour;
+};
+
+// Text whose colour shows in an area: some of its glyphs' pixels.
+struct TextCheck {
+    QRect area;
+    QColor colour;
+};
+
+using Drawing = std::function<void(QImage&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<PixelCheck>)
+Q_DECLARE_METATYPE(QList<TextCheck>)
+
+class GridDrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawings_data();
+    void drawings();
+    void repaintWipesEverything();
+};
+
+void GridDrawingTest::initTestCase() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+}
+
+void GridDrawingTest::drawings_data() {
+    QTest::addColumn<QSize>("gridSize");
+    QTest::addColumn<Drawing>("draw");
+    QTest::addColumn<QList<PixelCheck>>("pixels");
+    QTest::addColumn<QList<TextCheck>>("texts");
+    QTest::addColumn<QList<TextCheck>>("absent");
+
+    const QSize defaultGrid(336, 240);
+    QTest::newRow("cube without text")
+        << defaultGrid << Drawing([](QImage& grid) { DrawCube(grid, 1, 2, QString()); })
+        << QList<PixelCheck>{{{72, 120}, kFuchsia},  // inside
+                             {{72, 97}, kBlue},      // top edge, pen 3 wide
+                             {{49, 120}, kBlue},     // left edge
+                             {{48, 96}, kWhite},     // rounded corner
+                             {{45, 120}, kWhite},    // the cell to the left
+                             {{72, 96 + 50}, kWhite}}
+        << QList<TextCheck>{} << QList<TextCheck>{{{48, 96, 48, 48}, kYellow}};
+    QTest::newRow("numbered cube")
+        << defaultGrid << Drawing([](QImage& grid) { DrawCube(grid, 1, 2, QStringLiteral("7")); })
+        << QList<PixelCheck>{{{72, 140}, kFuchsia}, {{72, 97}, kBlue}}
+        << QList<TextCheck>{{{54, 103, 20, 24}, kYellow}}
+        << QList<TextCheck>{{{0, 0, 48, 240}, kYellow}};
+    QTest::newRow("welcome on the default grid")
+        << defaultGrid << Drawing([](QImage& grid) {
+               DrawWelcome(grid, QGuiApplication::applicationDisplayName());
+           })
+        << QList<PixelCheck>{{{9, 91}, kLime},  // title box from (168 - 160, 120 - 30)
+                             {{7, 91}, kWhite},
+                             {{9, 89}, kWhite}}
+        << QList<TextCheck>{{{23, 5, 290, 30}, kBlue}, {{8, 90, 328, 70}, kRed}}
+        << QList<TextCheck>{{{0, 0, 336, 5}, kBlue}, {{0, 0, 336, 90}, kRed}};
+    QTest::newRow("welcome on a narrow, short grid")
+        << QSize(240, 96) << Drawing([](QImage& grid) {
+               DrawWelcome(grid, QGuiApplication::applicationDisplayName());
+           })
+        << QList<PixelCheck>{{{0, 41}, kLime}, {{0, 39}, kWhite}}
+        << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
+        << QList<TextCheck>{};
+    QTest::newRow("win") << defaultGrid << Drawing([](QImage& grid) {
+        DrawWin(grid, QStringLiteral("Аня"), 12);
+    }) << QList<PixelCheck>{{{6, 1}, kLime}, {{4, 1}, kWhite}, {{6, 36}, kLime}, {{4, 36}, kWhite}}
+                         << QList<TextCheck>{{{5, 0, 331, 34}, kBlue}, {{5, 35, 331, 34}, kBlue}}
+                         << QList<TextCheck>{};
+    QTest::newRow("loss") << defaultGrid << Drawing([](QImage& grid) {
+        DrawLoss(grid, QStringLiteral("Аня"), 7, 0);
+    }) << QList<PixelCheck>{{{6, 1}, kRed}, {{4, 1}, kWhite}, {{6, 36}, kRed}, {{4, 36}, kWhite}}
+                          << QList<TextCheck>{{{5, 0, 331, 34}, kBlack}, {{5, 35, 331, 34}, kBlack}}
+                          << QList<TextCheck>{};
+}
+
+void GridDrawingTest::drawings() {
+    QFETCH(QSize, gridSize);
+    QFETCH(Drawing, draw);
+    QFETCH(QList<PixelCheck>, pixels);
+    QFETCH(QList<TextCheck>, texts);
+    QFETCH(QList<TextCheck>, absent);
+    QImage grid = MakeGridImage(gridSize);
+
+    draw(grid);
+
+    QCOMPARE(grid.size(), gridSize);
+    for (const PixelCheck& check : pixels) {
+        QCOMPARE(grid.pixelColor(check.at), check.colour);
+    }
+    for (const TextCheck& check : texts) {
+        QVERIFY2(CountColour(grid, check.area, check.colour) > 0, "text colour missing");
+    }
+    for (const TextCheck& check : absent) {
+        QCOMPARE(CountColour(grid, check.area, check.colour), 0);
+    }
+}
+
+void GridDrawingTest::repaintWipesEverything() {
+    QImage grid = MakeGridImage(QSize(240, 240));
+    DrawCube(grid, 0, 0, QStringLiteral("1"));
+    DrawLoss(grid, QStringLiteral("Аня"), 1, 2);
+
+    RepaintGrid(grid);
+
+    QCOMPARE(CountColour(grid, grid.rect(), kWhite), 240 * 240);
+}
+
+QTEST_MAIN(GridDrawingTest)
+#include "tst_griddrawing.moc"

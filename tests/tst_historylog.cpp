@@ -1,0 +1,114 @@
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "clock.h"
+#include "cp1251.h"
+#include "historylog.h"
+#include "textfiles.h"
+
+namespace {
+
+// 05.03.2024 14:07:09 and most of a second more, which a stamp never rounds up.
+DateTime SampleMoment() {
+    const double days = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5));
+    return days + (14 * 3600 + 7 * 60 + 9.75) / 86400.0;
+}
+
+}  // namespace
+
+class HistoryLogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void ensureMakesTheFileOnce();
+    void recordsAppendTheirLines_data();
+    void recordsAppendTheirLines();
+
+private:
+    QString FilePath() const { return dir_->filePath(QStringLiteral("История.txt")); }
+    QByteArray FileBytes() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<HistoryLog> log_;
+};
+
+void HistoryLogTest::initTestCase() {
+    SetRetryPause([](int) {});
+    SetNowSource(SampleMoment);
+}
+
+void HistoryLogTest::cleanupTestCase() {
+    SetNowSource({});
+}
+
+void HistoryLogTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    log_ = std::make_unique<HistoryLog>(
+        (dir_->path() + QStringLiteral("\\История.txt")).toStdString());
+}
+
+QByteArray HistoryLogTest::FileBytes() const {
+    QFile file(FilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void HistoryLogTest::ensureMakesTheFileOnce() {
+    QVERIFY(!QFile::exists(FilePath()));
+    log_->Ensure();
+    QCOMPARE(FileBytes(), QByteArray());
+
+    log_->RecordWin(1);
+    log_->Ensure();
+    QCOMPARE(FileBytes(),
+             QByteArray::fromStdString(ToCp1251(QStringLiteral("   Победа! Всего \"1\"\r\n"))));
+}
+
+void HistoryLogTest::recordsAppendTheirLines_data() {
+    QTest::addColumn<std::function<void(HistoryLog&)>>("record");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("name") << std::function<void(HistoryLog&)>([](HistoryLog& log) {
+        log.RecordName(QStringLiteral("Аня"));
+    }) << QStringLiteral("Аня :> 05.03.2024 14:07:09");
+    QTest::newRow("name with a percent sign")
+        << std::function<void(HistoryLog&)>(
+               [](HistoryLog& log) { log.RecordName(QStringLiteral("%2 %1")); })
+        << QStringLiteral("%2 %1 :> 05.03.2024 14:07:09");
+    QTest::newRow("win with no cube")
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordWin(0); })
+        << QStringLiteral("   Победа! Всего \"0\"");
+    QTest::newRow("loss to an empty answer")
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordLoss(7, 0); })
+        << QStringLiteral("   Поражение! Правильно 7, а не 0!");
+    QTest::newRow("loss to a negative answer")
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordLoss(12, -3); })
+        << QStringLiteral("   Поражение! Правильно 12, а не -3!");
+    QTest::newRow("settings") << std::function<void(HistoryLog&)>([](HistoryLog& log) {
+        log.RecordSettings(GameSettings{10, 5, 1000, 2});
+    }) << QStringLiteral("   Параметры: dlinax = 10; dlinay = 5; tim = 1000; legko = 2");
+}
+
+// Each record goes at the end of what the file held, in Windows-1251 with CR LF.
+void HistoryLogTest::recordsAppendTheirLines() {
+    QFETCH(std::function<void(HistoryLog&)>, record);
+    QFETCH(QString, line);
+    const QString earlier = QStringLiteral("Игрок :> 01.01.2024 00:00:00\r\n");
+    {
+        QFile file(FilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(ToCp1251(earlier)));
+    }
+
+    record(*log_);
+
+    QCOMPARE(FileBytes(), QByteArray::fromStdString(ToCp1251(earlier + line + "\r\n")));
+}
+
+QTEST_GUILESS_MAIN(HistoryLogTest)
+#include "tst_historylog.moc"

@@ -1,0 +1,112 @@
+#include <QtTest>
+
+#include "countdown.h"
+#include "cubefield.h"
+#include "gamelayout.h"
+#include "randomgen.h"
+
+class PlayLogicTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void countdownSeconds_data();
+    void countdownSeconds();
+    void cubeField_data();
+    void cubeField();
+};
+
+void PlayLogicTest::layout_data() {
+    QTest::addColumn<int>("dlinax");
+    QTest::addColumn<int>("dlinay");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<int>("controlsLeft");
+    QTest::addColumn<QSize>("clientArea");
+
+    QTest::newRow("7 x 5") << 7 << 5 << QSize(336, 240) << 340 << QSize(636, 240);
+    QTest::newRow("5 x 5") << 5 << 5 << QSize(240, 240) << 244 << QSize(550, 240);
+    QTest::newRow("10 x 10") << 10 << 10 << QSize(480, 480) << 484 << QSize(780, 480);
+    QTest::newRow("12 x 3, from a hand-edited file")
+        << 12 << 3 << QSize(576, 144) << 580 << QSize(876, 144);
+    QTest::newRow("small grid keeps the minimum client")
+        << 4 << 2 << QSize(192, 96) << 196 << QSize(550, 120);
+    QTest::newRow("0 and less play as 1") << 0 << -3 << QSize(48, 48) << 52 << QSize(550, 120);
+    QTest::newRow("above 255 plays as 255")
+        << 256 << 2147483647 << QSize(12240, 12240) << 12244 << QSize(12540, 12240);
+}
+
+void PlayLogicTest::layout() {
+    QFETCH(int, dlinax);
+    QFETCH(int, dlinay);
+    QFETCH(QSize, grid);
+    QFETCH(int, controlsLeft);
+    QFETCH(QSize, clientArea);
+
+    const GameLayout layout = ComputeLayout(PlayableGrid(GameSettings{dlinax, dlinay, 5000, 3}));
+
+    QCOMPARE(layout.grid, grid);
+    QCOMPARE(layout.controlsLeft, controlsLeft);
+    QCOMPARE(layout.buttonLeft, controlsLeft + 36);
+    QCOMPARE(layout.clientArea, clientArea);
+}
+
+void PlayLogicTest::countdownSeconds_data() {
+    QTest::addColumn<double>("displayMs");
+    QTest::addColumn<double>("elapsedMs");
+    QTest::addColumn<QString>("seconds");
+
+    QTest::newRow("10000, clock has not moved") << 10000.0 << 0.0 << "10";
+    QTest::newRow("10000, one millisecond on") << 10000.0 << 1.0 << "09";
+    QTest::newRow("rounded to the millisecond first") << 10000.0 << 0.4 << "10";
+    QTest::newRow("last second begins") << 10000.0 << 9001.0 << "00";
+    QTest::newRow("last millisecond") << 10000.0 << 9999.0 << "00";
+    QTest::newRow("65000 shows the seconds of the minute") << 65000.0 << 0.0 << "05";
+    QTest::newRow("65000, past the first second") << 65000.0 << 5001.0 << "59";
+}
+
+void PlayLogicTest::countdownSeconds() {
+    QFETCH(double, displayMs);
+    QFETCH(double, elapsedMs);
+    QFETCH(QString, seconds);
+    // A date late enough that a millisecond is near the precision of the day count.
+    const DateTime start = 47000.123456789;
+    const DateTime deadline = start + displayMs / kMillisecondsPerDay;
+
+    QCOMPARE(CountdownSeconds(deadline, start + elapsedMs / kMillisecondsPerDay), seconds);
+}
+
+void PlayLogicTest::cubeField_data() {
+    QTest::addColumn<int>("legko");
+    QTest::addColumn<bool>("everyCell");
+
+    QTest::newRow("1 fills every cell") << 1 << true;
+    QTest::newRow("0 fills every cell") << 0 << true;
+    QTest::newRow("negative fills every cell") << -7 << true;
+    QTest::newRow("3 leaves gaps") << 3 << false;
+}
+
+void PlayLogicTest::cubeField() {
+    QFETCH(int, legko);
+    QFETCH(bool, everyCell);
+    SeedRandom(2024);
+
+    const CubeField field = CubeField::Random(10, 10, legko);
+    SeedRandom(2024);
+    const CubeField again = CubeField::Random(10, 10, legko);
+
+    int cubes = 0;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            cubes += field.HasCube(i, j) ? 1 : 0;
+            QCOMPARE(again.HasCube(i, j), field.HasCube(i, j));
+        }
+    }
+    QCOMPARE(cubes == 100, everyCell);
+    QVERIFY(cubes > 0);
+    QVERIFY(!field.HasCube(-1, 0));
+    QVERIFY(!field.HasCube(0, 10));
+}
+
+QTEST_APPLESS_MAIN(PlayLogicTest)
+#include "tst_playlogic.moc"

@@ -1,0 +1,172 @@
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cp1251.h"
+#include "errorbox.h"
+#include "platformfiles.h"
+#include "settingsfile.h"
+#include "textfiles.h"
+
+namespace {
+
+QByteArray Cp1251(const QString& text) {
+    const std::string bytes = ToCp1251(text);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The seven lines the file always holds after start-up, CR LF after each.
+QByteArray NormalFile(const QString& dlinax, const QString& dlinay, const QString& tim,
+                      const QString& legko) {
+    return Cp1251(
+        QStringLiteral("[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
+                       "dlinax=%1\r\ndlinay=%2\r\ntim=%3\r\nlegko=%4\r\n")
+            .arg(dlinax, dlinay, tim, legko));
+}
+
+}  // namespace
+
+class SettingsFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadNormalisesAndReads_data();
+    void loadNormalisesAndReads();
+    void storeRewritesTheFourLines();
+    void unreadableFileIsNotOverwritten();
+
+private:
+    QString FilePath() const { return dir_->filePath(QStringLiteral("Программа.ini")); }
+    std::string Path() const {
+        return (dir_->path() + QStringLiteral("\\Программа.ini")).toStdString();
+    }
+    QByteArray FileBytes() const;
+    void WriteFile(const QByteArray& bytes) const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QStringList errors_;
+};
+
+void SettingsFileTest::initTestCase() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetRetryPause([](int) {});
+}
+
+void SettingsFileTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    errors_.clear();
+    SetErrorBoxSink([this](const QString& text) { errors_.append(text); });
+}
+
+void SettingsFileTest::cleanup() {
+    SetErrorBoxSink({});
+}
+
+QByteArray SettingsFileTest::FileBytes() const {
+    QFile file(FilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SettingsFileTest::WriteFile(const QByteArray& bytes) const {
+    QFile file(FilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void SettingsFileTest::loadNormalisesAndReads_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QList<int>>("values");  // dlinax, dlinay, tim, legko
+    QTest::addColumn<int>("errorBoxes");
+
+    const QString twentyDigits = QStringLiteral("12345678901234567890");
+    QTest::newRow("no file") << false << QString() << NormalFile("7", "5", "5000", "3")
+                             << QList<int>{7, 5, 5000, 3} << 0;
+    QTest::newRow("extra lines, other first line")
+        << true
+        << QStringLiteral(
+               "[Старая программа]\r\n; комментарий\r\ntim=8000\r\n[x]\r\nlegko=4\r\n"
+               "dlinay=6\r\nчто-то ещё\r\ndlinax=9")
+        << NormalFile("9", "6", "8000", "4") << QList<int>{9, 6, 8000, 4} << 0;
+    QTest::newRow("not a number stays as written")
+        << true << QStringLiteral("dlinax=abc\r\n") << NormalFile("abc", "5", "5000", "3")
+        << QList<int>{0, 5, 5000, 3} << 0;
+    QTest::newRow("digits with a space")
+        << true << QStringLiteral("dlinax=1 0\r\n") << NormalFile("1 0", "5", "5000", "3")
+        << QList<int>{10, 5, 5000, 3} << 0;
+    QTest::newRow("no clamping") << true << QStringLiteral("dlinax=12\r\nlegko=50\r\n")
+                                 << NormalFile("12", "5", "5000", "50")
+                                 << QList<int>{12, 5, 5000, 50} << 0;
+    QTest::newRow("later line wins")
+        << true << QStringLiteral("tim=3000\r\ntim=7000\r\n") << NormalFile("7", "5", "7000", "3")
+        << QList<int>{7, 5, 7000, 3} << 0;
+    QTest::newRow("letter case counts")
+        << true << QStringLiteral("DLINAX=9\r\n") << NormalFile("7", "5", "5000", "3")
+        << QList<int>{7, 5, 5000, 3} << 0;
+    QTest::newRow("key inside a longer word")
+        << true << QStringLiteral("xtim=800\r\n") << NormalFile("7", "5", "800", "3")
+        << QList<int>{7, 5, 800, 3} << 0;
+    QTest::newRow("empty value") << true << QStringLiteral("legko=\r\n")
+                                 << NormalFile("7", "5", "5000", "") << QList<int>{7, 5, 5000, 0}
+                                 << 0;
+    QTest::newRow("value too long keeps its default")
+        << true << QStringLiteral("tim=%1\r\n").arg(twentyDigits)
+        << NormalFile("7", "5", twentyDigits, "3") << QList<int>{7, 5, 5000, 3} << 1;
+    QTest::newRow("two values too long, one box")
+        << true << QStringLiteral("dlinax=%1\r\nlegko=-%1\r\n").arg(twentyDigits)
+        << NormalFile(twentyDigits, "5", "5000", "-" + twentyDigits) << QList<int>{7, 5, 5000, 3}
+        << 1;
+}
+
+void SettingsFileTest::loadNormalisesAndReads() {
+    QFETCH(bool, fileThere);
+    QFETCH(QString, content);
+    QFETCH(QByteArray, written);
+    QFETCH(QList<int>, values);
+    QFETCH(int, errorBoxes);
+    if (fileThere) {
+        WriteFile(Cp1251(content));
+    }
+
+    SettingsFile file(Path());
+    const GameSettings settings = file.LoadAndNormalise();
+
+    QCOMPARE(FileBytes(), written);
+    QCOMPARE((QList<int>{settings.dlinax, settings.dlinay, settings.tim, settings.legko}), values);
+    QCOMPARE(errors_.size(), errorBoxes);
+    QCOMPARE(file.lines().size(), std::size_t{7});
+}
+
+void SettingsFileTest::storeRewritesTheFourLines() {
+    WriteFile(Cp1251(QStringLiteral("xdlinax=12\r\ntim=1\r\n")));
+    SettingsFile file(Path());
+    file.LoadAndNormalise();
+
+    file.Store(GameSettings{10, 6, 1000, 2});
+    QCOMPARE(FileBytes(), NormalFile("10", "6", "1000", "2"));
+    file.Store(GameSettings{5, 5, 10000, 10});
+    QCOMPARE(FileBytes(), NormalFile("5", "5", "10000", "10"));
+}
+
+// A file held by another copy of the program through every try keeps the player's settings.
+void SettingsFileTest::unreadableFileIsNotOverwritten() {
+    const QByteArray original = Cp1251(QStringLiteral("dlinax=9\r\nмоя строка\r\n"));
+    WriteFile(original);
+    const auto lock = platform::FolderLock::TryAcquire(dir_->path().toStdString() + "/", true);
+    QVERIFY(lock.has_value());
+
+    SettingsFile file(Path());
+    const GameSettings settings = file.LoadAndNormalise();
+
+    QCOMPARE(settings.dlinax, 7);
+    QCOMPARE(FileBytes(), original);
+}
+
+QTEST_GUILESS_MAIN(SettingsFileTest)
+#include "tst_settingsfile.moc"

@@ -1,0 +1,124 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "textfiles.h"
+#include "unit1.h"
+#include "unit2.h"
+
+class SplashTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void gameThenFadeThenEnd_data();
+    void gameThenFadeThenEnd();
+    void closingBeforeTheGameEndsTheProgram();
+    void noticeBlinks();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm2> game_;
+    std::unique_ptr<TForm1> splash_;
+    int ends_ = 0;
+};
+
+void SplashTest::initTestCase() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetRetryPause([](int) {});
+}
+
+void SplashTest::init() {
+    splash_.reset();
+    game_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    game_ = std::make_unique<TForm2>(dir_->path().toStdString());
+    game_->Timer1->stop();  // no name prompt in these tests
+    splash_ = std::make_unique<TForm1>();
+    splash_->SetGameWindow(game_.get());
+    ends_ = 0;
+    splash_->SetEndProgram([this] { ++ends_; });
+}
+
+void SplashTest::gameThenFadeThenEnd_data() {
+    QTest::addColumn<std::function<void(TForm2&)>>("closeGame");
+
+    QTest::newRow("Выход") << std::function<void(TForm2&)>([](TForm2& game) { game.N14Click(); });
+    QTest::newRow("close box") << std::function<void(TForm2&)>([](TForm2& game) { game.close(); });
+    QTest::newRow("Alt+F4") << std::function<void(TForm2&)>(
+        [](TForm2& game) { QTest::keyClick(&game, Qt::Key_F4, Qt::AltModifier); });
+}
+
+void SplashTest::gameThenFadeThenEnd() {
+    QFETCH(std::function<void(TForm2&)>, closeGame);
+    QCOMPARE(splash_->size(), QSize(400, 300));
+    QCOMPARE(splash_->Timer1->interval(), 3000);
+    splash_->show();
+    splash_->Timer1->start();
+
+    bool gameAloneOnScreen = false;
+    QTimer::singleShot(0, this, [&] {
+        gameAloneOnScreen = game_->isVisible() && !splash_->isVisible() &&
+                            !splash_->Timer1->isActive() &&
+                            QApplication::activeModalWidget() == game_.get();
+        QApplication::setActiveWindow(game_.get());
+        closeGame(*game_);
+    });
+    splash_->Timer1Timer();
+
+    QVERIFY(gameAloneOnScreen);
+    QVERIFY(!game_->isVisible());
+    QVERIFY(splash_->isVisible());
+    QVERIFY(splash_->gameShown());
+    QCOMPARE(splash_->Timer1->interval(), 5);
+    QVERIFY(splash_->Timer1->isActive());
+    QVERIFY(splash_->Timer2->isActive());
+    QCOMPARE(splash_->blendValue(), 254);
+
+    for (int expected = 253; expected >= 0; --expected) {
+        QCOMPARE(ends_, 0);
+        splash_->Timer1Timer();
+        QCOMPARE(splash_->blendValue(), expected);
+        QCOMPARE(qRound(splash_->windowOpacity() * 255), expected);
+    }
+    QCOMPARE(ends_, 1);
+    QVERIFY(!splash_->Timer1->isActive());
+    QVERIFY(!splash_->Timer2->isActive());
+    QVERIFY(!game_->isVisible());  // shown once only
+}
+
+void SplashTest::closingBeforeTheGameEndsTheProgram() {
+    splash_->show();
+    splash_->Timer1->start();
+
+    splash_->close();
+
+    QCOMPARE(ends_, 1);
+    QVERIFY(!splash_->Timer1->isActive());
+    QVERIFY(!splash_->gameShown());
+    QVERIFY(!game_->isVisible());
+    QCOMPARE(splash_->blendValue(), 255);
+}
+
+void SplashTest::noticeBlinks() {
+    splash_->show();
+    QVERIFY(splash_->Label1->isHidden());
+    QCOMPARE(splash_->Label1->text(), QStringLiteral("Программа закрывается..."));
+
+    QList<bool> shown;
+    for (int tick = 0; tick < 4; ++tick) {
+        splash_->Timer2Timer();
+        shown.append(splash_->Label1->isVisible());
+    }
+
+    QCOMPARE(shown, (QList<bool>{true, false, true, false}));
+    QCOMPARE(splash_->Timer2->interval(), 500);
+}
+
+QTEST_MAIN(SplashTest)
+#include "tst_splash.moc"
