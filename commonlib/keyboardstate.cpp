@@ -8,6 +8,20 @@
 // so the physical key decides wherever the window system tells it. Events that the program makes
 // itself (the ShortcutOverride sent ahead of a synthetic press, for one) carry no scan code.
 
+int KeyAtPlace(int qtKey, quint32 xkbKeycode) {
+    constexpr quint32 kFirstDigitKeycode = 10;  // "1"; "0" comes last, at 19
+    if (xkbKeycode >= kFirstDigitKeycode && xkbKeycode < kFirstDigitKeycode + 10) {
+        return Qt::Key_0 + static_cast<int>(xkbKeycode - kFirstDigitKeycode + 1) % 10;
+    }
+    static const QString kRussian = QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ");
+    static const QString kPlaces = QStringLiteral("QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.`");
+    const qsizetype index = kRussian.indexOf(QChar(static_cast<char16_t>(qtKey)));
+    if (qtKey > 0xFFFF || index < 0) {
+        return qtKey;
+    }
+    return kPlaces[index].unicode();
+}
+
 void KeyboardState::Press(KeyCode key, quint32 scanCode) {
     if (scanCode == 0) {
         if (!IsDown(key)) {
@@ -79,7 +93,13 @@ private:
         if (event.key() == 0 || event.key() == Qt::Key_unknown) {
             return;
         }
-        const KeyCode key = event.key() | (event.modifiers() & Qt::KeypadModifier).toInt();
+        // Only xcb and wayland hand over xkb keycodes; elsewhere the key names itself.
+        static const bool xkbKeycodes = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                                        QGuiApplication::platformName() == QLatin1String("wayland");
+        const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+        const quint32 keycode = xkbKeycodes && !keypad ? event.nativeScanCode() : 0;
+        const KeyCode key =
+            KeyAtPlace(event.key(), keycode) | (keypad ? int(Qt::KeypadModifier) : 0);
         if (event.type() != QEvent::KeyRelease) {
             // A shortcut that takes the key sees its ShortcutOverride only, never the press.
             TheKeyboardState().Press(key, event.nativeScanCode());

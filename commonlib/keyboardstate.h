@@ -15,6 +15,11 @@ constexpr KeyCode KeypadKey(int key) {
     return key | Qt::KeypadModifier;
 }
 
+// The key at the place where the character was typed, as Windows names keys: a letter of the
+// standard Russian layout is the Latin key it shares a place with, and a main-row digit typed with
+// Shift is still its digit where the xkb keycode (10 to 19 for "1" to "0") tells it; 0 for none.
+int KeyAtPlace(int qtKey, quint32 xkbKeycode);
+
 class KeyboardState {
 public:
     // scanCode identifies the physical key; 0 when the window system gives none (synthetic

@@ -82,6 +82,30 @@ private slots:
             << QList<int>{} << QList<int>{Qt::Key_Shift};
     }
 
+    void keyAtPlace_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("keycode");
+        QTest::addColumn<int>("place");
+
+        QTest::newRow("Latin letter") << int(Qt::Key_S) << 39 << int(Qt::Key_S);
+        QTest::newRow("Russian letter") << 0x042B /* Ы */ << 39 << int(Qt::Key_S);
+        QTest::newRow("Russian letter, no keycode") << 0x0429 /* Щ */ << 0 << int(Qt::Key_O);
+        QTest::newRow("last Russian letter") << 0x0401 /* Ё */ << 0 << int(Qt::Key_QuoteLeft);
+        QTest::newRow("digit") << int(Qt::Key_3) << 12 << int(Qt::Key_3);
+        QTest::newRow("digit with Shift") << int(Qt::Key_Exclam) << 10 << int(Qt::Key_1);
+        QTest::newRow("zero with Shift") << int(Qt::Key_ParenRight) << 19 << int(Qt::Key_0);
+        QTest::newRow("Russian digit with Shift") << 0x2116 /* № */ << 12 << int(Qt::Key_3);
+        QTest::newRow("symbol without keycode") << int(Qt::Key_Exclam) << 0 << int(Qt::Key_Exclam);
+        QTest::newRow("function key") << int(Qt::Key_F2) << 68 << int(Qt::Key_F2);
+    }
+
+    void keyAtPlace() {
+        QFETCH(int, key);
+        QFETCH(int, keycode);
+        QFETCH(int, place);
+        QCOMPARE(KeyAtPlace(key, static_cast<quint32>(keycode)), place);
+    }
+
     void followsKeyEvents() {
         QFETCH(QList<KeyStroke>, strokes);
         QFETCH(QList<int>, down);
