@@ -36,6 +36,27 @@ void WriteText(QPainter& painter, QPoint topLeft, const QString& text, int point
     painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
 }
 
+// Stroking the rounded outline is most of what a cube costs, and every tick of the countdown
+// draws all the cubes again; so each cube is a copy of one picture, drawn once. The pen, 3 pixels
+// wide on the outline, reaches past the cell's edges.
+constexpr int kPenReach = 2;
+
+const QImage& CubePicture() {
+    static const QImage picture = [] {
+        QImage image(kCellSize + 2 * kPenReach, kCellSize + 2 * kPenReach,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QPen(kBlue, 3));
+        painter.setBrush(kFuchsia);
+        // From (0, 0) to (47, 47) of the cell with a 15 x 15 corner ellipse.
+        painter.drawRoundedRect(QRectF(kPenReach, kPenReach, kCellSize - 1, kCellSize - 1), 7.5,
+                                7.5);
+        return image;
+    }();
+    return picture;
+}
+
 }  // namespace
 
 QImage MakeGridImage(QSize size) {
@@ -54,10 +75,7 @@ void DrawCube(QImage& grid, int column, int row, const QString& text) {
     QPainter painter(&grid);
     const int left = kCellSize * column;
     const int top = kCellSize * row;
-    painter.setPen(QPen(kBlue, 3));
-    painter.setBrush(kFuchsia);
-    // From (left, top) to (left + 47, top + 47) with a 15 x 15 corner ellipse.
-    painter.drawRoundedRect(QRectF(left, top, kCellSize - 1, kCellSize - 1), 7.5, 7.5);
+    painter.drawImage(left - kPenReach, top - kPenReach, CubePicture());
     if (!text.isEmpty()) {
         WriteText(painter, QPoint(left + 6, top + 7), text, 14, kYellow, kFuchsia);
     }
