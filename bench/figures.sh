@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Prints the game's figures, each beside its reference measured in the same run: start-up to the
+# splash painted and peak memory against a minimal Qt program showing a 400 x 300 picture; CPU
+# while the game idles on its welcome screen against a minimal Qt program running the same two
+# timers; and the file routines against raw reads and writes. Takes a few minutes; run it on a
+# quiet machine. Usage: bench/figures.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+scripts/install-deps.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" \
+    --target sochtilka sochtilka_figures figures_picture figures_timers sochtilka_bench
+
+figures="$build/bench/figures"
+"$figures/sochtilka_figures" "$build/app/sochtilka" "$figures/figures_picture" "$figures/figures_timers"
+echo
+"$build/bench/sochtilka_bench" TextFiles

@@ -1,0 +1,206 @@
+// Start-up, peak memory and idle CPU of the game, each measured in the same run beside a minimal
+// Qt program that does the same visible work, on a private X server:
+//     sochtilka_figures <game> <picture reference> <timers reference> [starts] [idle seconds]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "processstats.h"
+#include "x11session.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+const QSize kSplashSize(400, 300);
+
+struct StartFigure {
+    double milliseconds = 0;
+    double peakMib = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Polls without hogging one of the cores the measured program needs.
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class Figures {
+public:
+    explicit Figures(X11Session& session) : session_(session) {
+        splash_ = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
+    }
+
+    // From the start of the process to the moment the screen shows the whole splash picture.
+    std::optional<StartFigure> MeasureStart(const QString& program) {
+        QProcess process;
+        process.setProcessEnvironment(session_.Environment());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {});
+        if (!process.waitForStarted(kWaitMs)) {
+            return std::nullopt;
+        }
+        const qint64 pid = process.processId();
+        const bool painted = PollUntil([&] {
+            for (const auto& window : session_.VisibleWindows()) {
+                if (window.pid == pid && window.rect.size() == kSplashSize &&
+                    session_.Grab(window.rect) == splash_) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        StartFigure figure;
+        figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+        figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+        process.kill();
+        process.waitForFinished(kWaitMs);
+        if (!painted) {
+            std::fprintf(stderr, "%s never showed the splash picture\n", qPrintable(program));
+            return std::nullopt;
+        }
+        return figure;
+    }
+
+    // Percent of one core used over the idle period, once the program has settled.
+    std::optional<double> MeasureIdleCpu(const QString& program, const QString& windowTitle,
+                                         bool answerNamePrompt, int idleSeconds) {
+        QProcess process;
+        process.setProcessEnvironment(session_.Environment());
+        process.start(program, {});
+        if (!process.waitForStarted(kWaitMs)) {
+            return std::nullopt;
+        }
+        const qint64 pid = process.processId();
+        std::optional<double> percent;
+        if (answerNamePrompt && !AnswerNamePrompt()) {
+            std::fprintf(stderr, "%s asked no name\n", qPrintable(program));
+        } else if (!PollUntil([&] { return session_.FindWindow(windowTitle).has_value(); })) {
+            std::fprintf(stderr, "%s showed no window \"%s\"\n", qPrintable(program),
+                         qPrintable(windowTitle));
+        } else {
+            QThread::sleep(2);
+            const auto before = CpuTimeNs(pid);
+            QElapsedTimer clock;
+            clock.start();
+            QThread::sleep(unsigned(idleSeconds));
+            const auto after = CpuTimeNs(pid);
+            if (before && after) {
+                percent = 100.0 * double(*after - *before) / double(clock.nsecsElapsed());
+            }
+        }
+        process.kill();
+        process.waitForFinished(kWaitMs);
+        return percent;
+    }
+
+private:
+    bool AnswerNamePrompt() {
+        const QString prompt = QStringLiteral("Ввод имени");
+        std::optional<X11Session::TopWindow> window;
+        if (!PollUntil([&] { return (window = session_.FindWindow(prompt)).has_value(); })) {
+            return false;
+        }
+        session_.Focus(window->id);
+        session_.TypeText(QStringLiteral("Замер"));
+        session_.PressKeys({QStringLiteral("Return")});
+        return PollUntil([&] { return !session_.FindWindow(prompt).has_value(); });
+    }
+
+    X11Session& session_;
+    QImage splash_;
+};
+
+void PrintRow(const char* what, double game, double reference, const char* unit, const char* aim) {
+    std::printf("%-36s %10.3g %-4s %10.3g %-4s %6.2fx   %s\n", what, game, unit, reference, unit,
+                reference > 0 ? game / reference : 0.0, aim);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 4) {
+        std::fprintf(stderr,
+                     "usage: sochtilka_figures <game> <picture reference> <timers reference> "
+                     "[starts] [idle seconds]\n");
+        return 2;
+    }
+    const int starts = arguments.value(4, QStringLiteral("5")).toInt();
+    const int idleSeconds = arguments.value(5, QStringLiteral("30")).toInt();
+
+    // The game writes its settings and history beside itself: let it do so in a scratch folder.
+    QTemporaryDir scratch;
+    const QString game = scratch.filePath(QStringLiteral("sochtilka"));
+    if (!scratch.isValid() || !QFile::copy(arguments[1], game)) {
+        std::fprintf(stderr, "cannot copy %s to a scratch folder\n", qPrintable(arguments[1]));
+        return 1;
+    }
+    const QString pictureReference = arguments[2];
+    const QString timersReference = arguments[3];
+
+    X11Session session;
+    const QString problem = session.Start();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    Figures figures(session);
+
+    // One start of each first, so that neither pays alone for a cold disk cache; then the two
+    // alternate, so that a disturbance on the machine falls on both.
+    std::vector<double> gameMs, gameMib, referenceMs, referenceMib;
+    for (int run = 0; run <= starts; ++run) {
+        const auto gameStart = figures.MeasureStart(game);
+        const auto referenceStart = figures.MeasureStart(pictureReference);
+        if (!gameStart || !referenceStart) {
+            return 1;
+        }
+        if (run > 0) {
+            gameMs.push_back(gameStart->milliseconds);
+            gameMib.push_back(gameStart->peakMib);
+            referenceMs.push_back(referenceStart->milliseconds);
+            referenceMib.push_back(referenceStart->peakMib);
+        }
+    }
+    std::printf("On a private X server (Xvfb); start-up and memory: median of %d starts each.\n",
+                starts);
+    std::printf("%-36s %15s %15s %7s   %s\n", "", "game", "reference", "ratio", "aim");
+    PrintRow("start-up to the splash painted", Median(gameMs), Median(referenceMs), "ms",
+             "within 1.2x");
+    PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.2x");
+    std::fflush(stdout);
+
+    const auto gameCpu =
+        figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true, idleSeconds);
+    const auto referenceCpu =
+        figures.MeasureIdleCpu(timersReference, QStringLiteral("timers"), false, idleSeconds);
+    if (!gameCpu || !referenceCpu) {
+        return 1;
+    }
+    PrintRow(qPrintable(QStringLiteral("CPU idle on the welcome screen, %1 s").arg(idleSeconds)),
+             *gameCpu, *referenceCpu, "%", "within 1.5x, under 1% of one core");
+    return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the game into a throw-away prefix and checks what a desktop finds there: the program
+# folder, the launcher, the menu entry (its Exec must survive a prefix with a space, "%" and "$"),
+# the icons and the AppStream data.
+# Arguments: build folder, application id, bin folder, program folder, data folder (the last three
+# relative to the prefix).
+set -euo pipefail
+build=$1 id=$2 bindir=$3 programdir=$4 datadir=$5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/my games %1 \$HOME"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program="$prefix/$programdir/sochtilka"
+launcher="$prefix/$bindir/sochtilka"
+[ -f "$program" ] && [ -x "$program" ] || fail "no program at $program"
+[ -L "$launcher" ] || fail "no launcher link at $launcher"
+[ "$(readlink -f "$launcher")" = "$(readlink -f "$program")" ] || fail "the launcher does not lead to $program"
+
+entry="$prefix/$datadir/applications/$id.desktop"
+[ -f "$entry" ] || fail "no desktop entry at $entry"
+desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry"
+grep -qx 'Name=Сочтилка' "$entry" || fail "the entry's Name is not the game's title"
+grep -qx 'Categories=Game;KidsGame;' "$entry" || fail "the entry is not filed under games"
+grep -qx "Icon=$id" "$entry" || fail "the entry's icon is not $id"
+
+# Exec is the launcher in double quotes: undo the entry's string escaping (\\ -> \), then the
+# quoting (\x -> x) and the doubled "%", and compare with the launcher's path.
+exec_line=$(grep '^Exec=' "$entry")
+exec_value=${exec_line#Exec=}
+[[ $exec_value == \"*\" ]] || fail "Exec is not quoted: $exec_value"
+exec_value=${exec_value:1:${#exec_value}-2}
+exec_value=${exec_value//\\\\/\\}
+exec_value=$(sed -e 's/\\\(.\)/\1/g' -e 's/%%/%/g' <<<"$exec_value")
+[ "$exec_value" = "$launcher" ] || fail "Exec gives '$exec_value', not '$launcher'"
+
+for icon in 48x48/apps/$id.png 256x256/apps/$id.png scalable/apps/$id.svg; do
+    [ -s "$prefix/$datadir/icons/hicolor/$icon" ] || fail "no icon $icon"
+done
+
+metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
+[ -f "$metainfo" ] || fail "no AppStream data at $metainfo"
+appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli refused $metainfo"
+
+echo "install layout, launcher, desktop entry, icons and AppStream data: all good"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+// What a player sees on the game's grid, read from a screenshot of it: cells of 48 x 48 pixels
+// from the top-left corner of the client area.
+namespace GameScreen {
+
+constexpr int kCell = 48;
+
+// Cells (column, row) that hold a cube: a fuchsia rounded square with a blue border. Samples lie
+// clear of the rounded corners and of the number drawn in the top-left part of a numbered cube.
+QList<QPoint> CubeCells(const QImage& grid, int columns, int rows);
+
+// Whether any cube shows a number (yellow text).
+bool CubesNumbered(const QImage& grid, const QList<QPoint>& cubes);
+
+// The share of the pixels of the area that have exactly the colour.
+double ShareOf(const QImage& grid, const QRect& area, QColor colour);
+
+// The verdict's first line stands at the top left on its own background: lime for a win, red for
+// a loss.
+bool ShowsWin(const QImage& grid);
+bool ShowsLoss(const QImage& grid);
+
+// The welcome screen's title stands on lime below the verdict's place, and no cube is shown.
+bool ShowsWelcome(const QImage& grid, int columns, int rows);
+
+bool IsBlank(const QImage& grid);
+
+}  // namespace GameScreen

@@ -1,0 +1,225 @@
+#include "x11session.h"
+
+#include <QColorSpace>
+#include <QElapsedTimer>
+
+// Xlib's macros (None, Bool, Status...) clash with Qt's names: it comes after every Qt header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int kServerStartMs = 20000;
+constexpr int kToolMs = 20000;
+
+// A window can vanish between listing it and asking about it; that is no reason to stop.
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+QByteArray WindowProperty(Display* display, Window window, const char* name, Atom type) {
+    const Atom property = XInternAtom(display, name, False);
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 1 << 16, False, type,
+                                          &actualType, &format, &items, &remaining, &data);
+    QByteArray value;
+    if (status == Success && data != nullptr && actualType == type) {
+        // 32-bit properties come as longs in client memory.
+        const int itemSize = format == 32 ? int(sizeof(long)) : format / 8;
+        value = QByteArray(reinterpret_cast<const char*>(data), int(items) * itemSize);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
+std::optional<unsigned long> CardinalProperty(Display* display, Window window, const char* name) {
+    const QByteArray value = WindowProperty(display, window, name, XA_CARDINAL);
+    if (value.size() < int(sizeof(long))) {
+        return std::nullopt;
+    }
+    return *reinterpret_cast<const unsigned long*>(value.constData()) & 0xFFFFFFFFul;
+}
+
+}  // namespace
+
+QImage AsOnScreen(const QImage& picture) {
+    QImage plain = picture.convertToFormat(QImage::Format_RGB32);
+    plain.setColorSpace(QColorSpace());
+    return plain;
+}
+
+X11Session::~X11Session() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+}
+
+QString X11Session::Start(QSize screen) {
+    XSetErrorHandler(IgnoreXErrors);
+    // -displayfd: the server takes the first free display and writes its number on our stdout.
+    server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start();
+    if (!server_.waitForStarted(kServerStartMs)) {
+        return QStringLiteral("Xvfb does not start (package xvfb): %1").arg(server_.errorString());
+    }
+    QByteArray number;
+    QElapsedTimer waited;
+    waited.start();
+    while (!number.endsWith('\n') && waited.elapsed() < kServerStartMs) {
+        if (!server_.waitForReadyRead(500) && server_.state() == QProcess::NotRunning) {
+            return QStringLiteral("Xvfb stopped before it gave its display number");
+        }
+        number += server_.readAllStandardOutput();
+    }
+    if (!number.endsWith('\n')) {
+        return QStringLiteral("Xvfb gave no display number");
+    }
+    displayName_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    display_ = XOpenDisplay(displayName_.toLatin1().constData());
+    if (display_ == nullptr) {
+        return QStringLiteral("cannot connect to the X server at %1").arg(displayName_);
+    }
+    return {};
+}
+
+QProcessEnvironment X11Session::Environment(QProcessEnvironment base) const {
+    base.insert(QStringLiteral("DISPLAY"), displayName_);
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return base;
+}
+
+QList<X11Session::TopWindow> X11Session::VisibleWindows() const {
+    QList<TopWindow> windows;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        return windows;
+    }
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+            attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
+            continue;
+        }
+        TopWindow window;
+        window.id = children[i];
+        window.rect = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        window.title =
+            QString::fromUtf8(WindowProperty(display_, children[i], "_NET_WM_NAME", utf8));
+        window.pid = qint64(CardinalProperty(display_, children[i], "_NET_WM_PID").value_or(0));
+        windows.append(window);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return windows;
+}
+
+std::optional<X11Session::TopWindow> X11Session::FindWindow(const QString& title) const {
+    const QList<TopWindow> windows = VisibleWindows();
+    // Qt on X11 adds " — <application name>" to a caption that does not already hold the name.
+    const QString decorated = title + QStringLiteral(" \u2014 ");
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (it->title == title || it->title.startsWith(decorated)) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+QImage X11Session::Grab(const QRect& area) const {
+    const QRect screen(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
+                       DisplayHeight(display_, DefaultScreen(display_)));
+    const QRect cut = area.intersected(screen);
+    if (cut.isEmpty()) {
+        return {};
+    }
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), cut.x(), cut.y(),
+                              unsigned(cut.width()), unsigned(cut.height()), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    // A 24-bit TrueColor screen (what Xvfb gives) keeps each pixel as a native 32-bit word.
+    const bool wordPixels =
+        image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+        image->blue_mask == 0xFF &&
+        image->byte_order == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst);
+    if (!wordPixels) {
+        XDestroyImage(image);
+        return {};
+    }
+    QImage result(cut.size(), QImage::Format_RGB32);
+    for (int y = 0; y < cut.height(); ++y) {
+        const auto* source =
+            reinterpret_cast<const quint32*>(image->data + y * image->bytes_per_line);
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < cut.width(); ++x) {
+            line[x] = source[x] | 0xFF000000u;
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+std::optional<double> X11Session::Opacity(unsigned long window) const {
+    const auto value = CardinalProperty(display_, window, "_NET_WM_WINDOW_OPACITY");
+    if (!value) {
+        return std::nullopt;
+    }
+    return double(*value) / double(0xFFFFFFFFul);
+}
+
+bool X11Session::Focus(unsigned long window) const {
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    return true;
+}
+
+bool X11Session::PressKeys(const QStringList& keys) const {
+    return RunXdotool(
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+}
+
+bool X11Session::TypeText(const QString& text) const {
+    return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                       QStringLiteral("--"), text});
+}
+
+bool X11Session::Click(QPoint screenPoint) const {
+    return RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QString::number(screenPoint.x()), QString::number(screenPoint.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool X11Session::RunXdotool(const QStringList& arguments) const {
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(kToolMs) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}

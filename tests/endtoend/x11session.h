@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct _XDisplay;
+
+// A picture as a screenshot of it compares: RGB32 and without the colour space that a PNG file
+// may carry (QImage's comparison counts the colour space too).
+QImage AsOnScreen(const QImage& picture);
+
+// A private X server (Xvfb) without a window manager, on which programs run as on a desktop. The
+// session looks at their windows and the screen, and types and clicks as a user does: input goes
+// through xdotool and the XTEST extension, so a program gets real key and button events and needs
+// no hooks of its own.
+class X11Session {
+public:
+    struct TopWindow {
+        unsigned long id = 0;
+        QString title;
+        QRect rect;  // on the screen; without a window manager this is the client area
+        qint64 pid = 0;
+    };
+
+    X11Session() = default;
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    // Starts Xvfb on a free display and connects to it; gives what went wrong, or an empty text.
+    QString Start(QSize screen = {1280, 1024});
+    QString DisplayName() const { return displayName_; }
+
+    // The environment for a program on this display, its Qt on the X11 backend.
+    QProcessEnvironment Environment(
+        QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+    // Mapped top-level windows, bottom of the stack first.
+    QList<TopWindow> VisibleWindows() const;
+    // The topmost one with the caption, as the program set it.
+    std::optional<TopWindow> FindWindow(const QString& title) const;
+
+    // The screen's pixels in the rectangle (cut to the screen), or a null image.
+    QImage Grab(const QRect& area) const;
+
+    // The opacity a program asked for (_NET_WM_WINDOW_OPACITY, 0 to 1), or nothing when unset.
+    std::optional<double> Opacity(unsigned long window) const;
+
+    // What a window manager does when the user clicks a window: it gets the keyboard focus.
+    bool Focus(unsigned long window) const;
+    // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
+    bool PressKeys(const QStringList& keys) const;
+    bool TypeText(const QString& text) const;
+    bool Click(QPoint screenPoint) const;
+
+private:
+    bool RunXdotool(const QStringList& arguments) const;
+
+    QProcess server_;
+    _XDisplay* display_ = nullptr;
+    QString displayName_;
+};
