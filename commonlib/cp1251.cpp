@@ -56,11 +56,18 @@ QString FromCp1251(std::string_view bytes) {
 std::string ToCp1251(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar character : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        // A character outside the 16-bit range is a surrogate pair: one character, one "?".
+        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        }
         const int byte = ByteOf(character.unicode());
         bytes.push_back(static_cast<char>(byte < 0 ? '?' : byte));
     }
     return bytes;
 }
 
-bool HasCp1251Form(QChar character) { return ByteOf(character.unicode()) >= 0; }
+bool HasCp1251Form(QChar character) {
+    return ByteOf(character.unicode()) >= 0;
+}
