@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -31,6 +32,14 @@ TForm1::TForm1(QWidget* parent)
     Label1->setGeometry(8, 160, 384, 37);
     QFont noticeFont = Label1->font();
     noticeFont.setPixelSize(32);
+    // A stand-in face may be wider than the one the notice was made for: narrowed to the label's
+    // width, it keeps its height and stays whole.
+    for (int stretch = 100;
+         QFontMetrics(noticeFont).horizontalAdvance(Label1->text()) > Label1->width() &&
+         stretch > 50;) {
+        stretch -= 5;
+        noticeFont.setStretch(stretch);
+    }
     Label1->setFont(noticeFont);
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::red);

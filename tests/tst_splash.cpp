@@ -109,6 +109,11 @@ void SplashTest::noticeBlinks() {
     splash_->show();
     QVERIFY(splash_->Label1->isHidden());
     QCOMPARE(splash_->Label1->text(), QStringLiteral("Программа закрывается..."));
+    QCOMPARE(splash_->Label1->font().pixelSize(), 32);
+    QCOMPARE(splash_->Label1->geometry(), QRect(8, 160, 384, 37));
+    // Whole, whatever face stands in for the one the notice was made for.
+    QVERIFY(QFontMetrics(splash_->Label1->font()).horizontalAdvance(splash_->Label1->text()) <=
+            384);
 
     QList<bool> shown;
     for (int tick = 0; tick < 4; ++tick) {
