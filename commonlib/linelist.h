@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,3 +13,19 @@ LineList SplitLines(std::string_view text);
 
 // Every line, the last one too, followed by CR LF.
 std::string JoinLines(const LineList& lines);
+
+// Splits a text that arrives in parts of any size exactly as SplitLines splits it whole, so a
+// file can be taken line by line while it is read. A break may straddle two parts.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::function<void(std::string_view line)> takeLine);
+
+    void Feed(std::string_view part);
+    // Hands over the last line when the text does not end with a break.
+    void Finish();
+
+private:
+    std::function<void(std::string_view line)> takeLine_;
+    std::string unfinished_;  // a line begun in an earlier part
+    bool afterCr_ = false;    // the last part ended with a CR, so a leading LF belongs to it
+};

@@ -1,8 +1,6 @@
 #include "paths.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include "platformfiles.h"
 
 PathParts SplitPath(std::string_view path) {
     const std::size_t separator = path.find_last_of("\\/");
@@ -20,7 +18,9 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
-std::string FolderOf(std::string_view path) { return SplitPath(path).folder; }
+std::string FolderOf(std::string_view path) {
+    return SplitPath(path).folder;
+}
 
 std::string FileNameOf(std::string_view path) {
     const PathParts parts = SplitPath(path);
@@ -32,12 +32,7 @@ std::string FileNameOf(std::string_view path) {
 }
 
 std::string ExeFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0) {
-        return {};
-    }
-    return FolderOf(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return FolderOf(platform::ProgramFilePath());
 }
 
 std::string LowerCaseRu(std::string_view text) {

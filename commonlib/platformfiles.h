@@ -15,6 +15,9 @@ std::string NativePath(std::string_view path);
 
 bool ChangeDirectory(const std::string& nativeFolder);
 
+// The full path of the running program file, or nothing when the system does not tell.
+std::string ProgramFilePath();
+
 // Attribute values as a Windows directory listing reports them: a regular file is archive, plus
 // read-only when its owner may not write it, plus hidden for a dot name; a directory is directory;
 // FIFOs, sockets and devices are device, so no caller ever opens one. Dangling links give nothing.
@@ -53,13 +56,28 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
 // One try; an existing entry of any kind is left alone.
 bool CreateEmptyFile(const std::string& nativePath);
 
-enum class ReplaceOutcome { Replaced, CannotCreate, Failed };
+// A new file beside the target, renamed over it once written whole, so a failed write, a full disk
+// or a crash leaves the old content whole. Discarded unless committed.
+class ReplacementFile {
+public:
+    // Nothing when the target is read-only or not a regular file, or the new file cannot be made.
+    // A link is followed: the file it names gets the new content and the link stays a link.
+    static std::optional<ReplacementFile> Create(const std::string& nativePath);
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&& other) = delete;
+    ~ReplacementFile();
 
-// Writes content to a new file beside the target and renames it over the target, so a failed write,
-// a full disk or a crash leaves the old content whole. A read-only target or an entry that is not
-// a regular file cannot be replaced.
-ReplaceOutcome ReplaceFile(const std::string& nativePath, std::string_view content,
-                           std::size_t pieceSize);
+    // False when the bytes could not all be written.
+    bool Write(std::string_view bytes);
+    // Flushes the new file to the disk and puts it in the target's place.
+    bool Commit();
+
+private:
+    ReplacementFile(int descriptor, std::string temporary, std::string target);
+    int descriptor_;
+    std::string temporary_;
+    std::string target_;
+};
 
 void PauseMilliseconds(int milliseconds);
 

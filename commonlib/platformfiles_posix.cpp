@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "platformfiles.h"
 
@@ -31,21 +34,6 @@ std::uint32_t AttributesFrom(const struct stat& status, std::string_view name) {
         attributes |= kHidden;
     }
     return attributes;
-}
-
-bool WriteAll(int descriptor, std::string_view content, std::size_t pieceSize) {
-    while (!content.empty()) {
-        const std::size_t size = std::min(content.size(), pieceSize);
-        const ssize_t written = write(descriptor, content.data(), size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 struct SplitTarget {
@@ -77,7 +65,15 @@ std::string NativePath(std::string_view path) {
     return native;
 }
 
-bool ChangeDirectory(const std::string& nativeFolder) { return chdir(nativeFolder.c_str()) == 0; }
+bool ChangeDirectory(const std::string& nativeFolder) {
+    return chdir(nativeFolder.c_str()) == 0;
+}
+
+std::string ProgramFilePath() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.native();
+}
 
 bool ScanFolder(const std::string& nativeFolder,
                 const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit) {
@@ -89,7 +85,8 @@ bool ScanFolder(const std::string& nativeFolder,
     while (const dirent* entry = readdir(folder)) {
         const std::string_view name = entry->d_name;
         struct stat status;
-        if (name == "." || name == ".." || fstatat(folderDescriptor, entry->d_name, &status, 0) != 0) {
+        if (name == "." || name == ".." ||
+            fstatat(folderDescriptor, entry->d_name, &status, 0) != 0) {
             continue;
         }
         if (visit(name, AttributesFrom(status, name))) {
@@ -138,33 +135,30 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
         close(descriptor);
         return ReadOutcome::Failed;
     }
-    std::string piece(pieceSize, '\0');
-    ReadOutcome outcome = ReadOutcome::Read;
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (bool atEnd = false; !atEnd;) {
         std::size_t filled = 0;
         while (filled < pieceSize) {
-            const ssize_t got = read(descriptor, piece.data() + filled, pieceSize - filled);
+            const ssize_t got = read(descriptor, piece.get() + filled, pieceSize - filled);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
-                outcome = ReadOutcome::Failed;
+                close(descriptor);
+                return ReadOutcome::Failed;
             }
-            if (got <= 0) {
+            if (got == 0) {
                 atEnd = true;
                 break;
             }
             filled += static_cast<std::size_t>(got);
         }
-        if (outcome == ReadOutcome::Failed) {
-            break;
-        }
         if (filled > 0) {
-            take(std::string_view(piece.data(), filled));
+            take(std::string_view(piece.get(), filled));
         }
     }
     close(descriptor);
-    return outcome;
+    return ReadOutcome::Read;
 }
 
 bool CreateEmptyFile(const std::string& nativePath) {
@@ -177,15 +171,13 @@ bool CreateEmptyFile(const std::string& nativePath) {
     return true;
 }
 
-ReplaceOutcome ReplaceFile(const std::string& nativePath, std::string_view content,
-                           std::size_t pieceSize) {
-    // A link is followed, so the file it names gets the new content and the link stays a link.
+std::optional<ReplacementFile> ReplacementFile::Create(const std::string& nativePath) {
     std::string target = nativePath;
     struct stat old;
     const bool exists = stat(nativePath.c_str(), &old) == 0;
     if (exists) {
         if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
-            return ReplaceOutcome::CannotCreate;
+            return std::nullopt;
         }
         char resolved[PATH_MAX];
         if (realpath(nativePath.c_str(), resolved) != nullptr) {
@@ -194,27 +186,61 @@ ReplaceOutcome ReplaceFile(const std::string& nativePath, std::string_view conte
     }
     const SplitTarget parts = SplitNative(target);
     // One name per target: a leftover from a crash is simply replaced by the next save.
-    const std::string temporary = parts.folder + "/." + parts.name + ".saving";
+    std::string temporary = parts.folder + "/." + parts.name + ".saving";
     unlink(temporary.c_str());
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
     const int descriptor =
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor < 0) {
-        return ReplaceOutcome::CannotCreate;
+        return std::nullopt;
     }
     if (exists) {
         // The new file takes the old one's place whole, its owner and mode included.
         [[maybe_unused]] const int ignored = fchown(descriptor, old.st_uid, old.st_gid);
         fchmod(descriptor, mode);
     }
-    bool written = WriteAll(descriptor, content, pieceSize) && fsync(descriptor) == 0;
-    written = (close(descriptor) == 0) && written;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return ReplaceOutcome::Failed;
+    return ReplacementFile(descriptor, std::move(temporary), std::move(target));
+}
+
+ReplacementFile::ReplacementFile(int descriptor, std::string temporary, std::string target)
+    : descriptor_(descriptor), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)) {}
+
+ReplacementFile::~ReplacementFile() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        unlink(temporary_.c_str());
     }
-    SyncFolder(parts.folder);
-    return ReplaceOutcome::Replaced;
+}
+
+bool ReplacementFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit() {
+    const bool synced = fsync(descriptor_) == 0;
+    const bool closed = close(descriptor_) == 0;
+    descriptor_ = -1;
+    if (!synced || !closed || rename(temporary_.c_str(), target_.c_str()) != 0) {
+        unlink(temporary_.c_str());
+        return false;
+    }
+    SyncFolder(SplitNative(target_).folder);
+    return true;
 }
 
 void PauseMilliseconds(int milliseconds) {

@@ -81,15 +81,13 @@ std::optional<std::string> FindFileNoCase(const std::string& path) {
     return FindEntry(folder, path);
 }
 
-// Reads the file at one try: the bytes of each piece before its first zero byte, joined.
-Try ReadJoined(const std::string& nativePath, std::string& text) {
-    text.clear();
-    const auto outcome = platform::ReadPieces(nativePath, kFilePieceSize, [&](std::string_view piece) {
-        const void* zero = std::memchr(piece.data(), '\0', piece.size());
-        const std::size_t counted =
-            zero == nullptr ? piece.size() : static_cast<const char*>(zero) - piece.data();
-        text.append(piece.data(), counted);
-    });
+// Of each piece that a read hands over, the bytes before its first zero byte count.
+std::string_view CountedPart(std::string_view piece) {
+    const void* zero = std::memchr(piece.data(), '\0', piece.size());
+    return zero == nullptr ? piece : piece.substr(0, static_cast<const char*>(zero) - piece.data());
+}
+
+Try TryOf(platform::ReadOutcome outcome) {
     switch (outcome) {
         case platform::ReadOutcome::Read:
             return Try::Done;
@@ -101,16 +99,78 @@ Try ReadJoined(const std::string& nativePath, std::string& text) {
     return Try::Failed;
 }
 
-Try Replace(const std::string& nativePath, std::string_view content) {
-    switch (platform::ReplaceFile(nativePath, content, kFilePieceSize)) {
-        case platform::ReplaceOutcome::Replaced:
-            return Try::Done;
-        case platform::ReplaceOutcome::CannotCreate:
-            return Try::Again;
-        case platform::ReplaceOutcome::Failed:
-            break;
+// Reads the file at one try, line by line, without holding its whole text.
+Try ReadLines(const std::string& nativePath, LineList& lines) {
+    lines.clear();
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
+    const Try outcome =
+        TryOf(platform::ReadPieces(nativePath, kFilePieceSize, [&](std::string_view piece) {
+            splitter.Feed(CountedPart(piece));
+        }));
+    splitter.Finish();
+    return outcome;
+}
+
+// Hands text to the new file in pieces of kFilePieceSize bytes, only the last one shorter.
+class PieceWriter {
+public:
+    explicit PieceWriter(platform::ReplacementFile& file) : file_(file) {
+        staged_.reserve(kFilePieceSize);
     }
-    return Try::Failed;
+
+    void Append(std::string_view bytes) {
+        while (!bytes.empty() && written_) {
+            if (staged_.empty() && bytes.size() >= kFilePieceSize) {
+                // A whole piece goes from the caller's text as it stands.
+                written_ = file_.Write(bytes.substr(0, kFilePieceSize));
+                bytes.remove_prefix(kFilePieceSize);
+                continue;
+            }
+            const std::size_t taken = std::min(bytes.size(), kFilePieceSize - staged_.size());
+            staged_.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (staged_.size() == kFilePieceSize) {
+                Flush();
+            }
+        }
+    }
+
+    void AppendLine(std::string_view line) {
+        Append(line);
+        Append("\r\n");
+    }
+
+    // False when any piece failed to go in whole.
+    bool Finish() {
+        Flush();
+        return written_;
+    }
+
+private:
+    void Flush() {
+        if (written_ && !staged_.empty()) {
+            written_ = file_.Write(staged_);
+        }
+        staged_.clear();
+    }
+
+    platform::ReplacementFile& file_;
+    std::string staged_;
+    bool written_ = true;
+};
+
+// One try at replacing the file with what write hands over; write may end the try early.
+Try Replace(const std::string& nativePath, const std::function<Try(PieceWriter&)>& write) {
+    std::optional<platform::ReplacementFile> file = platform::ReplacementFile::Create(nativePath);
+    if (!file) {
+        return Try::Again;
+    }
+    PieceWriter writer(*file);
+    const Try written = write(writer);
+    if (written != Try::Done) {
+        return written;
+    }
+    return writer.Finish() && file->Commit() ? Try::Done : Try::Failed;
 }
 
 std::optional<platform::FolderLock> AcquireLock(const std::string& nativeFolder, bool exclusive) {
@@ -124,14 +184,18 @@ std::optional<platform::FolderLock> AcquireLock(const std::string& nativeFolder,
 
 }  // namespace
 
-void SetRetryPause(std::function<void(int milliseconds)> pause) { RetryPause() = std::move(pause); }
+void SetRetryPause(std::function<void(int milliseconds)> pause) {
+    RetryPause() = std::move(pause);
+}
 
 bool IsAcceptedAttribute(std::uint32_t attributes) {
     return std::find(AcceptedAttributes.begin(), AcceptedAttributes.end(), attributes) !=
            AcceptedAttributes.end();
 }
 
-bool FileExistsNoCase(const std::string& path) { return FindFileNoCase(path).has_value(); }
+bool FileExistsNoCase(const std::string& path) {
+    return FindFileNoCase(path).has_value();
+}
 
 void EnsureFile(const std::string& path) {
     if (!FileExistsNoCase(path)) {
@@ -146,13 +210,13 @@ bool LoadLines(LineList& lines, const std::string& path) {
         return false;
     }
     const std::string folder = NativeFolderOf(path);
-    std::string text;
+    LineList loaded;
     const bool read = WithRetries([&] {
         const auto lock = platform::FolderLock::TryAcquire(folder, false);
-        return lock ? ReadJoined(*file, text) : Try::Again;
+        return lock ? ReadLines(*file, loaded) : Try::Again;
     });
     if (read) {
-        lines = SplitLines(text);
+        lines = std::move(loaded);
     }
     return read;
 }
@@ -160,10 +224,17 @@ bool LoadLines(LineList& lines, const std::string& path) {
 bool SaveLines(const LineList& lines, const std::string& path) {
     const std::string folder = NativeFolderOf(path);
     const std::string target = FindEntry(folder, path).value_or(platform::NativePath(path));
-    const std::string content = JoinLines(lines);
     return WithRetries([&] {
         const auto lock = platform::FolderLock::TryAcquire(folder, true);
-        return lock ? Replace(target, content) : Try::Again;
+        if (!lock) {
+            return Try::Again;
+        }
+        return Replace(target, [&](PieceWriter& writer) {
+            for (const std::string& line : lines) {
+                writer.AppendLine(line);
+            }
+            return Try::Done;
+        });
     });
 }
 
@@ -178,10 +249,18 @@ void AppendLine(const std::string& path, const std::string& line) {
     if (!lock) {
         return;
     }
-    std::string text;
-    if (!WithRetries([&] { return ReadJoined(*file, text); })) {
-        return;
-    }
-    text = JoinLines(SplitLines(text)) + line + "\r\n";
-    WithRetries([&] { return Replace(*file, text); });
+    // The old lines go into the new file as they are read, so even a long history is never
+    // held whole. A file that cannot be read whole is left as it is.
+    WithRetries([&] {
+        return Replace(*file, [&](PieceWriter& writer) {
+            LineSplitter splitter([&writer](std::string_view old) { writer.AppendLine(old); });
+            const Try read =
+                TryOf(platform::ReadPieces(*file, kFilePieceSize, [&](std::string_view piece) {
+                    splitter.Feed(CountedPart(piece));
+                }));
+            splitter.Finish();
+            writer.AppendLine(line);
+            return read;
+        });
+    });
 }

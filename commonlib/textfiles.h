@@ -16,9 +16,16 @@ inline constexpr int kFileTries = 300;
 
 // The attribute values with which a directory entry counts as the file.
 inline constexpr std::array<std::uint32_t, 38> AcceptedAttributes = {
-    1,    2,    3,    4,    5,    6,    7,    32,   33,   34,   35,   36,   37,
-    38,   39,   128,  288,  289,  290,  2048, 2080, 2081, 2082, 2083, 2084, 2085,
-    2086, 8198, 8224, 8225, 8226, 8227, 8228, 8229, 8230, 10272, 10273, 10274};
+    1,     2,     3,     4,    5,    6,    7,         // read-only, hidden, system
+    32,    33,    34,    35,   36,   37,   38,   39,  // archive
+    128,                                              // normal
+    288,   289,   290,                                // archive, temporary
+    2048,                                             // compressed
+    2080,  2081,  2082,  2083, 2084, 2085, 2086,      // archive, compressed
+    8198,                                             // hidden, system, not indexed
+    8224,  8225,  8226,  8227, 8228, 8229, 8230,      // archive, not indexed
+    10272, 10273, 10274,                              // archive, compressed, not indexed
+};
 
 bool IsAcceptedAttribute(std::uint32_t attributes);
 
