@@ -16,7 +16,8 @@ fail() {
     exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# A named component keeps build/install_manifest.txt, which lists the user's own install.
+cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
 
 program="$prefix/$programdir/sochtilka"
 launcher="$prefix/$bindir/sochtilka"

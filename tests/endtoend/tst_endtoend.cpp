@@ -273,9 +273,11 @@ void TestEndToEnd::initTestCase() {
 QString TestEndToEnd::Install(const QString& prefix) {
     QProcess install;
     install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    install.start(QStringLiteral(SOCH_CMAKE),
-                  {QStringLiteral("--install"), QStringLiteral(SOCH_BUILD_DIR),
-                   QStringLiteral("--prefix"), prefix});
+    // A named component keeps build/install_manifest.txt, which lists the user's own install.
+    install.start(
+        QStringLiteral(SOCH_CMAKE),
+        {QStringLiteral("--install"), QStringLiteral(SOCH_BUILD_DIR), QStringLiteral("--prefix"),
+         prefix, QStringLiteral("--component"), QStringLiteral("Unspecified")});
     if (!install.waitForFinished(kStepMs) || install.exitCode() != 0) {
         qWarning("cmake --install failed");
         return {};
