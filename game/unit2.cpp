@@ -33,8 +33,9 @@ QFont PixelFont(const QFont& base, int pixelSize, bool bold = false) {
 
 QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& font) {
     auto* label = new QLabel(parent);
-    label->move(label->x(), top);
+    label->move(0, top);
     label->setFont(font);
+    label->setTextFormat(Qt::PlainText);  // a player's name is shown as typed
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -76,8 +77,6 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
     HideAnswerPanel();
     Timer1->start();
 }
-
-TForm2::~TForm2() = default;
 
 void TForm2::CreateControls() {
     client_ = new QWidget(this);
@@ -170,8 +169,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
 void TForm2::RunLayout() {
     const GameLayout layout = ComputeLayout(PlayableGrid(settings_));
     Label1->Resize(layout.grid);
-    for (QWidget* control : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                             static_cast<QWidget*>(Label4), static_cast<QWidget*>(Edit1)}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label3, Label4, Edit1}) {
         control->move(layout.controlsLeft, control->y());
     }
     Button1->move(layout.buttonLeft, Button1->y());

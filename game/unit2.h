@@ -27,7 +27,6 @@ class TForm2 : public QMainWindow, private PlayView {
 
 public:
     explicit TForm2(const std::string& folder, QWidget* parent = nullptr);
-    ~TForm2() override;
 
     // The settings dialog and the help window, made after this window; "Параметры..." and
     // "Вызов справки..." show them modally.
