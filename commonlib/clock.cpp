@@ -21,12 +21,18 @@ DateTime SystemNow() {
 
 }  // namespace
 
-DateTime Now() { return Source() ? Source()() : SystemNow(); }
+DateTime Now() {
+    return Source() ? Source()() : SystemNow();
+}
 
-void SetNowSource(std::function<DateTime()> source) { Source() = std::move(source); }
+void SetNowSource(std::function<DateTime()> source) {
+    Source() = std::move(source);
+}
 
 std::string FormatStamp(DateTime moment) {
-    // Rounded to the millisecond first, so 0.999999 of a second stays in its own second.
+    // Whole milliseconds first: a time of day that floating point keeps a hair below a whole
+    // second (11:59:59.9999999 for 12:00) shows that second. Below the millisecond, seconds are
+    // cut.
     const auto totalMs = static_cast<long long>(std::llround(moment * kMillisecondsPerDay));
     const long long msPerDay = static_cast<long long>(kMillisecondsPerDay);
     long long days = totalMs / msPerDay;

@@ -12,11 +12,13 @@ std::mt19937_64& Generator() {
 
 }  // namespace
 
-void SeedRandom(std::uint64_t seed) { Generator().seed(seed); }
+void SeedRandom(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 void SeedRandomFromClock() {
-    SeedRandom(static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    SeedRandom(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 int RandomBelow(int bound) {
