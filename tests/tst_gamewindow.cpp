@@ -241,6 +241,8 @@ void GameWindowTest::firstWelcomeTickAsksTheNameOnce_data() {
 
     QTest::newRow("typed") << QStringLiteral("Иван петров") << QStringLiteral("Иван петров");
     QTest::newRow("cancelled or empty") << QString() << QStringLiteral("Игрок");
+    QTest::newRow("with what looks like a placeholder")
+        << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
 }
 
 void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
