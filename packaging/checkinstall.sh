@@ -48,6 +48,7 @@ done
 
 metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
 [ -f "$metainfo" ] || fail "no AppStream data at $metainfo"
-appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli refused $metainfo"
+# The tree check also follows the data to its menu entry and icon.
+appstreamcli validate-tree --no-net --strict "$prefix" || fail "appstreamcli refused the installed tree"
 
 echo "install layout, launcher, desktop entry, icons and AppStream data: all good"
