@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 scripts/install-deps.sh
+# The build's progress goes to stderr, so that stdout holds the figures alone.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-    --target sochtilka sochtilka_figures figures_picture figures_timers sochtilka_bench
+    --target sochtilka sochtilka_figures figures_picture figures_timers sochtilka_bench >&2
 
 figures="$build/bench/figures"
 "$figures/sochtilka_figures" "$build/app/sochtilka" "$figures/figures_picture" "$figures/figures_timers"
