@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "benchmarkregistry.h"
 #include "cp1251.h"
@@ -54,25 +53,23 @@ bool RawWrite(const std::string& path, std::string_view bytes) {
     return close(descriptor) == 0 && synced;
 }
 
-LineList RawReadLines(const std::string& path) {
+// The buffer is the caller's, made once and reused, so the raw read pays for no fresh memory.
+LineList RawReadLines(const std::string& path, std::string& buffer) {
     LineList lines;
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status;
-    if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    if (descriptor < 0) {
         return lines;
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
-    const std::unique_ptr<char[]> bytes(new char[size]);
     std::size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = read(descriptor, bytes.get() + filled, size - filled);
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer.data() + filled, buffer.size() - filled);
         if (got <= 0) {
             break;
         }
         filled += static_cast<std::size_t>(got);
     }
     close(descriptor);
-    const char* position = bytes.get();
+    const char* position = buffer.data();
     const char* const end = position + filled;
     while (position < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(position, '\n', end - position));
@@ -104,18 +101,36 @@ void MeasureSize(const QTemporaryDir& folder, std::size_t megabytes, int runs) {
     const std::string appended = "   Победа! Всего \"7\"";
     const std::string label = std::to_string(megabytes) + " MB";
 
+    std::string readBuffer(bytes.size() + 1, '\0');
     std::vector<double> rawWrite, save, rawRead, load, rawAppendWrite, append;
     for (int run = 0; run < runs; ++run) {
         rawWrite.push_back(MillisecondsOf([&] { RawWrite(rawPath, bytes); }));
         save.push_back(MillisecondsOf([&] { SaveLines(lines, path); }));
     }
+    bool readBack = true;
+    // Each list is dropped as soon as its clock stops, so every read starts with the same free
+    // memory; the sides take turns at going first.
+    const auto measureRaw = [&] {
+        LineList read;
+        rawRead.push_back(MillisecondsOf([&] { read = RawReadLines(rawPath, readBuffer); }));
+        readBack = readBack && read == lines;
+    };
+    const auto measureLoad = [&] {
+        LineList read;
+        load.push_back(MillisecondsOf([&] { LoadLines(read, path); }));
+        readBack = readBack && read == lines;
+    };
     for (int run = 0; run < runs; ++run) {
-        rawRead.push_back(MillisecondsOf([&] { RawReadLines(rawPath); }));
-        LineList loaded;
-        load.push_back(MillisecondsOf([&] { LoadLines(loaded, path); }));
-        if (loaded != lines) {
-            std::printf("LoadLines read something else than was saved\n");
+        if (run % 2 == 0) {
+            measureRaw();
+            measureLoad();
+        } else {
+            measureLoad();
+            measureRaw();
         }
+    }
+    if (!readBack) {
+        std::printf("A read gave something else than was saved\n");
     }
     std::string grown = bytes;
     for (int run = 0; run < runs; ++run) {
@@ -141,7 +156,7 @@ SOCH_BENCHMARK(TextFiles) {
         "write ="
         " write + fsync)\n",
         "size", "operation", "raw ms", "routine ms", "ratio");
-    MeasureSize(folder, 1, 9);
-    MeasureSize(folder, 10, 5);
-    MeasureSize(folder, 100, 3);
+    MeasureSize(folder, 1, 15);
+    MeasureSize(folder, 10, 7);
+    MeasureSize(folder, 100, 4);
 }

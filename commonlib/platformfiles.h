@@ -27,9 +27,11 @@ inline constexpr std::uint32_t kDirectory = 0x10;
 inline constexpr std::uint32_t kArchive = 0x20;
 inline constexpr std::uint32_t kDevice = 0x40;
 
-// Calls visit for each entry of the folder in listing order until it returns true.
-// False when the folder cannot be listed.
+// Calls visit, in listing order, for each entry whose name wanted accepts, until visit returns
+// true. Only those entries are examined for their attributes. False when the folder cannot be
+// listed.
 bool ScanFolder(const std::string& nativeFolder,
+                const std::function<bool(std::string_view name)>& wanted,
                 const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit);
 
 // Readers share and writers exclude each other. The lock is on the folder, which stays the same

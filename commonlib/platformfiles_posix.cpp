@@ -76,6 +76,7 @@ std::string ProgramFilePath() {
 }
 
 bool ScanFolder(const std::string& nativeFolder,
+                const std::function<bool(std::string_view name)>& wanted,
                 const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit) {
     DIR* folder = opendir(nativeFolder.c_str());
     if (folder == nullptr) {
@@ -84,12 +85,12 @@ bool ScanFolder(const std::string& nativeFolder,
     const int folderDescriptor = dirfd(folder);
     while (const dirent* entry = readdir(folder)) {
         const std::string_view name = entry->d_name;
-        struct stat status;
-        if (name == "." || name == ".." ||
-            fstatat(folderDescriptor, entry->d_name, &status, 0) != 0) {
+        if (name == "." || name == ".." || !wanted(name)) {
             continue;
         }
-        if (visit(name, AttributesFrom(status, name))) {
+        struct stat status;
+        if (fstatat(folderDescriptor, entry->d_name, &status, 0) == 0 &&
+            visit(name, AttributesFrom(status, name))) {
             break;
         }
     }

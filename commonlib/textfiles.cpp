@@ -62,13 +62,15 @@ std::string NativeFolderOf(const std::string& path) {
 std::optional<std::string> FindEntry(const std::string& nativeFolder, const std::string& path) {
     const std::string wanted = NameKey(FileNameOf(path));
     std::optional<std::string> found;
-    platform::ScanFolder(nativeFolder, [&](std::string_view name, std::uint32_t attributes) {
-        if (IsAcceptedAttribute(attributes) && NameKey(name) == wanted) {
+    platform::ScanFolder(
+        nativeFolder, [&](std::string_view name) { return NameKey(name) == wanted; },
+        [&](std::string_view name, std::uint32_t attributes) {
+            if (!IsAcceptedAttribute(attributes)) {
+                return false;
+            }
             found = nativeFolder + std::string(name);
             return true;
-        }
-        return false;
-    });
+        });
     return found;
 }
 
@@ -249,16 +251,17 @@ void AppendLine(const std::string& path, const std::string& line) {
     if (!lock) {
         return;
     }
-    // The old lines go into the new file as they are read, so even a long history is never
-    // held whole. A file that cannot be read whole is left as it is.
+    // The old lines go into the new file as they are read, just as a load and a save would leave
+    // them, so even a long history is never held whole. A file that cannot be read whole is left
+    // as it is.
     WithRetries([&] {
         return Replace(*file, [&](PieceWriter& writer) {
-            LineSplitter splitter([&writer](std::string_view old) { writer.AppendLine(old); });
+            CrLfNormalizer normalizer([&writer](std::string_view text) { writer.Append(text); });
             const Try read =
                 TryOf(platform::ReadPieces(*file, kFilePieceSize, [&](std::string_view piece) {
-                    splitter.Feed(CountedPart(piece));
+                    normalizer.Feed(CountedPart(piece));
                 }));
-            splitter.Finish();
+            normalizer.Finish();
             writer.AppendLine(line);
             return read;
         });

@@ -1,5 +1,6 @@
 // Any bytes split into lines: no line holds a break, no other byte is lost or moved, the splitter
-// fed in parts gives the same lines, and lines written and read back stay as they are.
+// fed in parts gives the same lines, the normalizer fed in parts gives what writing them gives,
+// and lines written and read back stay as they are.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,16 @@ LineList SplitInParts(std::string_view text, std::size_t firstCut, std::size_t s
     splitter.Feed(text.substr(secondCut));
     splitter.Finish();
     return lines;
+}
+
+std::string NormalizeInParts(std::string_view text, std::size_t firstCut, std::size_t secondCut) {
+    std::string normalized;
+    CrLfNormalizer normalizer([&normalized](std::string_view bytes) { normalized += bytes; });
+    normalizer.Feed(text.substr(0, firstCut));
+    normalizer.Feed(text.substr(firstCut, secondCut - firstCut));
+    normalizer.Feed(text.substr(secondCut));
+    normalizer.Finish();
+    return normalized;
 }
 
 }  // namespace
@@ -59,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SplitInParts(text, firstCut, secondCut) == lines);
 
     const std::string joined = JoinLines(lines);
+    Check(NormalizeInParts(text, firstCut, secondCut) == joined);
     Check(SplitLines(joined) == lines);
     Check(JoinLines(SplitLines(joined)) == joined);
     return 0;

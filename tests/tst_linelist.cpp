@@ -38,6 +38,30 @@ QByteArrayList SplitInParts(const QByteArray& text, const QList<qsizetype>& cuts
     return Lines(lines);
 }
 
+// What the normalizer gives when the text comes in the given parts.
+QByteArray NormalizeInParts(const QByteArray& text, const QList<qsizetype>& cuts) {
+    QByteArray normalized;
+    CrLfNormalizer normalizer([&normalized](std::string_view bytes) {
+        normalized.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    });
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        normalizer.Feed(View(text.mid(from, cut - from)));
+        from = cut;
+    }
+    normalizer.Feed(View(text.mid(from)));
+    normalizer.Finish();
+    return normalized;
+}
+
+QByteArray Joined(const QByteArrayList& lines) {
+    QByteArray text;
+    for (const QByteArray& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 class LineListTest : public QObject {
@@ -83,6 +107,51 @@ private slots:
             everyByte << cut << cut;  // empty parts too
         }
         QCOMPARE(SplitInParts(text, everyByte), lines);
+    }
+
+    // The text a load and a save of its lines would write, made without splitting it.
+    void normalizerInParts_data() { splitLines_data(); }
+
+    void normalizerInParts() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArrayList, lines);
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            QCOMPARE(NormalizeInParts(text, {cut}), Joined(lines));
+        }
+        QList<qsizetype> everyByte;
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            everyByte << cut << cut;
+        }
+        QCOMPARE(NormalizeInParts(text, everyByte), Joined(lines));
+    }
+
+    // Bytes close to CR and LF in value are never taken for them, wherever the break stands.
+    void findLineBreak_data() {
+        QTest::addColumn<char>("lineBreak");
+        QTest::addColumn<char>("filler");
+        for (const char lineBreak : {'\r', '\n'}) {
+            for (const char filler : {'x', '\x09', '\x0B', '\x0C', '\x0E', '\x8A', '\x8D', '\0'}) {
+                QTest::addRow("break %d among %d", lineBreak, static_cast<unsigned char>(filler))
+                    << lineBreak << filler;
+            }
+        }
+    }
+
+    void findLineBreak() {
+        QFETCH(char, lineBreak);
+        QFETCH(char, filler);
+        const std::string none(40, filler);
+        QCOMPARE(FindLineBreak(none.data(), none.data() + none.size()), none.data() + none.size());
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text = none;
+            text[at] = lineBreak;
+            for (std::size_t from = 0; from <= at; ++from) {
+                QCOMPARE(FindLineBreak(text.data() + from, text.data() + text.size()),
+                         text.data() + at);
+            }
+            // A break just past the end of the range is not seen.
+            QCOMPARE(FindLineBreak(text.data(), text.data() + at), text.data() + at);
+        }
     }
 
     void joinLines_data() {

@@ -423,14 +423,14 @@ private slots:
         QFETCH(EntryKind, kind);
         QFETCH(int, attributes);
         MakeEntry(FilePath(name), kind);
+        const std::string wanted = name.toStdString();
         int reported = -1;
-        QVERIFY(platform::ScanFolder(folder_->path().toStdString(),
-                                     [&](std::string_view entry, std::uint32_t value) {
-                                         if (entry == name.toStdString()) {
-                                             reported = static_cast<int>(value);
-                                         }
-                                         return false;
-                                     }));
+        QVERIFY(platform::ScanFolder(
+            folder_->path().toStdString(), [&](std::string_view entry) { return entry == wanted; },
+            [&](std::string_view, std::uint32_t value) {
+                reported = static_cast<int>(value);
+                return true;
+            }));
         QCOMPARE(reported, attributes);
         if (attributes >= 0) {
             QCOMPARE(IsAcceptedAttribute(static_cast<std::uint32_t>(attributes)),
