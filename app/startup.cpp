@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "apptitle.h"
 #include "librarystart.h"
 #include "paths.h"
 
@@ -24,7 +25,7 @@ ProgramWindows CreateProgramWindows(const std::string& folder) {
 int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     StartCommonLibrary();
-    QApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon-48.png"));
     icon.addFile(QStringLiteral(":/icon-256.png"));

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "apptitle.h"
 #include "unit2.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kBlinkInterval = 500;
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), endProgram_(&QCoreApplication::quit) {
     setFixedSize(400, 300);
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(ApplicationTitle());
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 400, 300);

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include "apptitle.h"
 #include "librarystart.h"
 
 namespace {
@@ -41,7 +42,7 @@ QString HelpText(const QString& title) {
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = ApplicationTitle();
     setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(title));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "apptitle.h"
 #include "strtointloose.h"
 
 namespace {
@@ -14,15 +15,16 @@ std::function<void(const QString&)>& Sink() {
 
 }  // namespace
 
-void SetErrorBoxSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
+void SetErrorBoxSink(std::function<void(const QString&)> sink) {
+    Sink() = std::move(sink);
+}
 
 void ShowErrorBox(const QString& text) {
     if (Sink()) {
         Sink()(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
-                          text);
+    QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
 }
 
 bool RunReportingErrors(const std::function<void()>& action) {

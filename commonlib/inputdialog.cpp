@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "apptitle.h"
 #include "errorbox.h"
 #include "maskededit.h"
 
@@ -32,7 +33,7 @@ QString ScreenText(QString text) {
 }
 
 QString TitleOr(const QString& caption) {
-    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+    return caption.isEmpty() ? ApplicationTitle() : caption;
 }
 
 // Laid out by hand in client pixels rather than by a layout: each row takes the height its label

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "apptitle.h"
 #include "errorbox.h"
 #include "gamelayout.h"
 #include "griddrawing.h"
@@ -68,7 +69,7 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
     CreateControls();
     CreateMenu();
 
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(ApplicationTitle());
     settings_ = settingsFile_.LoadAndNormalise();
     history_.Ensure();
     SetAutoSizedText(Label2, QStringLiteral("Нет имени игрока!"));
@@ -230,7 +231,7 @@ void TForm2::RepaintGrid() {
 }
 
 void TForm2::DrawWelcome() {
-    ::DrawWelcome(Label1->image(), QGuiApplication::applicationDisplayName());
+    ::DrawWelcome(Label1->image(), ApplicationTitle());
     Label1->update();
 }
 

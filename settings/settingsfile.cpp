@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "apptitle.h"
 #include "cp1251.h"
 #include "errorbox.h"
 #include "keyedlines.h"
@@ -35,7 +36,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
     const bool read = LoadLines(loaded, path_);
     const bool unreadable = !read && FileExistsNoCase(path_);
 
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = ApplicationTitle();
     lines_ = {ToCp1251(QStringLiteral("[Программа: %1]").arg(title)), "",
               ToCp1251(QStringLiteral("[Настройки пользователя программы]"))};
     for (const SettingKey& setting : kSettingKeys) {

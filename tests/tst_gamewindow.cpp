@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "apptitle.h"
 #include "clock.h"
 #include "cp1251.h"
 #include "errorbox.h"
@@ -124,7 +125,7 @@ private:
 };
 
 void GameWindowTest::initTestCase() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
     SetRetryPause([](int) {});
     SetNowSource([this] { return now_; });
     SetErrorBoxSink([this](const QString& text) { errors_.append(text); });

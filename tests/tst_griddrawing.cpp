@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "apptitle.h"
 #include "griddrawing.h"
 
 namespace {
@@ -54,7 +55,7 @@ private slots:
 };
 
 void GridDrawingTest::initTestCase() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
 }
 
 void GridDrawingTest::drawings_data() {
@@ -80,18 +81,14 @@ void GridDrawingTest::drawings_data() {
         << QList<TextCheck>{{{54, 103, 20, 24}, kYellow}}
         << QList<TextCheck>{{{0, 0, 48, 240}, kYellow}};
     QTest::newRow("welcome on the default grid")
-        << defaultGrid << Drawing([](QImage& grid) {
-               DrawWelcome(grid, QGuiApplication::applicationDisplayName());
-           })
+        << defaultGrid << Drawing([](QImage& grid) { DrawWelcome(grid, ApplicationTitle()); })
         << QList<PixelCheck>{{{9, 91}, kLime},  // title box from (168 - 160, 120 - 30)
                              {{7, 91}, kWhite},
                              {{9, 89}, kWhite}}
         << QList<TextCheck>{{{23, 5, 290, 30}, kBlue}, {{8, 90, 328, 70}, kRed}}
         << QList<TextCheck>{{{0, 0, 336, 5}, kBlue}, {{0, 0, 336, 90}, kRed}};
     QTest::newRow("welcome on a narrow, short grid")
-        << QSize(240, 96) << Drawing([](QImage& grid) {
-               DrawWelcome(grid, QGuiApplication::applicationDisplayName());
-           })
+        << QSize(240, 96) << Drawing([](QImage& grid) { DrawWelcome(grid, ApplicationTitle()); })
         << QList<PixelCheck>{{{0, 41}, kLime}, {{0, 39}, kWhite}}
         << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
         << QList<TextCheck>{};

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "apptitle.h"
 #include "librarystart.h"
 #include "unit4.h"
 
@@ -25,7 +26,7 @@ class HelpWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка")); }
+    void initTestCase() { SetApplicationTitle(QStringLiteral("Сочтилка")); }
 
     void captionNamesTheProgram() {
         TForm4 window;

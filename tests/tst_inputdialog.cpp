@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "apptitle.h"
 #include "errorbox.h"
 #include "inputdialog.h"
 #include "keytyping.h"
@@ -106,7 +107,7 @@ private slots:
 };
 
 void InputDialogTest::initTestCase() {
-    QGuiApplication::setApplicationDisplayName(kTitle);
+    SetApplicationTitle(kTitle);
 }
 
 void InputDialogTest::namePromptGeometry() {

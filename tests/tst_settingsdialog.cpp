@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "apptitle.h"
 #include "cp1251.h"
 #include "errorbox.h"
 #include "gamesettings.h"
@@ -84,7 +85,7 @@ class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка")); }
+    void initTestCase() { SetApplicationTitle(QStringLiteral("Сочтилка")); }
 
     void init() {
         errors_.clear();

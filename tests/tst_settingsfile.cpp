@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "apptitle.h"
 #include "cp1251.h"
 #include "errorbox.h"
 #include "platformfiles.h"
@@ -52,7 +53,7 @@ private:
 };
 
 void SettingsFileTest::initTestCase() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
     SetRetryPause([](int) {});
 }
 

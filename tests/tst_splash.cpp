@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "apptitle.h"
 #include "textfiles.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -28,7 +29,7 @@ private:
 };
 
 void SplashTest::initTestCase() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
     SetRetryPause([](int) {});
 }
 

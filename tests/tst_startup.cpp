@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "apptitle.h"
 #include "startup.h"
 #include "textfiles.h"
 
@@ -16,7 +17,7 @@ private slots:
 };
 
 void StartupTest::initTestCase() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Сочтилка"));
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
     SetRetryPause([](int) {});
 }
 

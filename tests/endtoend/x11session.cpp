@@ -140,10 +140,8 @@ QList<X11Session::TopWindow> X11Session::VisibleWindows() const {
 
 std::optional<X11Session::TopWindow> X11Session::FindWindow(const QString& title) const {
     const QList<TopWindow> windows = VisibleWindows();
-    // Qt on X11 adds " — <application name>" to a caption that does not already hold the name.
-    const QString decorated = title + QStringLiteral(" \u2014 ");
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (it->title == title || it->title.startsWith(decorated)) {
+        if (it->title == title) {
             return *it;
         }
     }
