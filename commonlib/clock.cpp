@@ -13,10 +13,21 @@ std::function<DateTime()>& Source() {
     return source;
 }
 
+// Days from 30.12.1899 to 1.1.1970.
+constexpr double kUnixEpochDay = 25569;
+
+// The key watcher asks for the time a hundred times a second; turning it into local time looks up
+// the time zone each time. The zone's offset is looked up again at most once a second, so a move
+// to or from summer time shows within a second.
 DateTime SystemNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return static_cast<double>(kEpoch.daysTo(now.date())) +
-           now.time().msecsSinceStartOfDay() / kMillisecondsPerDay;
+    static qint64 offsetCheckedAtMs = 0;
+    static qint64 offsetMs = 0;
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    if (offsetCheckedAtMs == 0 || utcMs - offsetCheckedAtMs >= 1000 || utcMs < offsetCheckedAtMs) {
+        offsetMs = QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc() * qint64{1000};
+        offsetCheckedAtMs = utcMs;
+    }
+    return kUnixEpochDay + static_cast<double>(utcMs + offsetMs) / kMillisecondsPerDay;
 }
 
 }  // namespace
