@@ -1,5 +1,6 @@
 #include "gridlabel.h"
 
+#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -12,7 +13,20 @@ GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
 void GridLabel::Resize(QSize size) {
     image_ = MakeGridImage(size);
     setFixedSize(size);
+    shownFingerprint_ = Fingerprint();
     update();
+}
+
+void GridLabel::ShowDrawing() {
+    const std::size_t fingerprint = Fingerprint();
+    if (fingerprint != shownFingerprint_) {
+        shownFingerprint_ = fingerprint;
+        update();
+    }
+}
+
+std::size_t GridLabel::Fingerprint() const {
+    return qHashBits(image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
 }
 
 void GridLabel::paintEvent(QPaintEvent* event) {

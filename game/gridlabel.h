@@ -17,9 +17,16 @@ public:
     // A new white image of the given size, and the label takes that size.
     void Resize(QSize size);
 
+    // Shows what was drawn into the image. The ticks draw the same screen ten times a second;
+    // only a picture that differs from the one last shown costs the window system a repaint.
+    void ShowDrawing();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::size_t Fingerprint() const;
+
     QImage image_;
+    std::size_t shownFingerprint_ = 0;
 };

@@ -45,8 +45,11 @@ QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& fo
 
 // A label that takes the size of its text, as the status labels do.
 void SetAutoSizedText(QLabel* label, const QString& text) {
-    label->setText(ScreenText(text));
-    label->adjustSize();
+    const QString shown = ScreenText(text);
+    if (label->text() != shown) {
+        label->setText(shown);
+        label->adjustSize();
+    }
 }
 
 std::string FilePath(const std::string& folder, const char* name) {
@@ -227,27 +230,27 @@ QString TForm2::AskName() {
 
 void TForm2::RepaintGrid() {
     ::RepaintGrid(Label1->image());
-    Label1->update();
+    Label1->ShowDrawing();
 }
 
 void TForm2::DrawWelcome() {
     ::DrawWelcome(Label1->image(), ApplicationTitle());
-    Label1->update();
+    Label1->ShowDrawing();
 }
 
 void TForm2::DrawCube(int column, int row, const QString& text) {
     ::DrawCube(Label1->image(), column, row, text);
-    Label1->update();
+    Label1->ShowDrawing();
 }
 
 void TForm2::DrawWin(const QString& playerName, int cubeCount) {
     ::DrawWin(Label1->image(), playerName, cubeCount);
-    Label1->update();
+    Label1->ShowDrawing();
 }
 
 void TForm2::DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) {
     ::DrawLoss(Label1->image(), playerName, cubeCount, playerAnswer);
-    Label1->update();
+    Label1->ShowDrawing();
 }
 
 void TForm2::SetStatus(const QString& text) {
