@@ -1,26 +1,7 @@
 #include <QTest>
 
 #include "keyedlines.h"
-
-namespace {
-
-LineList Lines(const QByteArrayList& lines) {
-    LineList list;
-    for (const QByteArray& line : lines) {
-        list.push_back(line.toStdString());
-    }
-    return list;
-}
-
-QByteArrayList Lines(const LineList& lines) {
-    QByteArrayList list;
-    for (const std::string& line : lines) {
-        list.push_back(QByteArray::fromStdString(line));
-    }
-    return list;
-}
-
-}  // namespace
+#include "linelisttesting.h"
 
 class KeyedLinesTest : public QObject {
     Q_OBJECT

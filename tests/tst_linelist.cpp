@@ -1,24 +1,9 @@
 #include <QTest>
 
 #include "linelist.h"
+#include "linelisttesting.h"
 
 namespace {
-
-LineList Lines(const QByteArrayList& lines) {
-    LineList list;
-    for (const QByteArray& line : lines) {
-        list.push_back(line.toStdString());
-    }
-    return list;
-}
-
-QByteArrayList Lines(const LineList& lines) {
-    QByteArrayList list;
-    for (const std::string& line : lines) {
-        list.push_back(QByteArray::fromStdString(line));
-    }
-    return list;
-}
 
 std::string_view View(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -52,14 +37,6 @@ QByteArray NormalizeInParts(const QByteArray& text, const QList<qsizetype>& cuts
     normalizer.Feed(View(text.mid(from)));
     normalizer.Finish();
     return normalized;
-}
-
-QByteArray Joined(const QByteArrayList& lines) {
-    QByteArray text;
-    for (const QByteArray& line : lines) {
-        text += line + "\r\n";
-    }
-    return text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "linelist.h"
+#include "linelisttesting.h"
 #include "platformfiles.h"
 #include "textfiles.h"
 
@@ -21,22 +22,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArrayList Lines(const LineList& lines) {
-    QByteArrayList list;
-    for (const std::string& line : lines) {
-        list.push_back(QByteArray::fromStdString(line));
-    }
-    return list;
-}
-
-QByteArray Joined(const QByteArrayList& lines) {
-    QByteArray text;
-    for (const QByteArray& line : lines) {
-        text += line + "\r\n";
-    }
-    return text;
 }
 
 // What a folder holds, hidden entries too, so a leftover or a second file shows.
