@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "apptitle.h"
 #include "unit2.h"
@@ -34,12 +35,15 @@ TForm1::TForm1(QWidget* parent)
     QFont noticeFont = Label1->font();
     noticeFont.setPixelSize(32);
     // A stand-in face may be wider than the one the notice was made for: narrowed to the label's
-    // width, it keeps its height and stays whole.
-    for (int stretch = 100;
-         QFontMetrics(noticeFont).horizontalAdvance(Label1->text()) > Label1->width() &&
-         stretch > 50;) {
-        stretch -= 5;
+    // width, it keeps its height and stays whole. The search starts from the proportional guess,
+    // since each stretch tried loads the face again, at start-up.
+    const int advance = QFontMetrics(noticeFont).horizontalAdvance(Label1->text());
+    for (int stretch = 100 * Label1->width() / std::max(1, advance); stretch < 100 && stretch >= 50;
+         --stretch) {
         noticeFont.setStretch(stretch);
+        if (QFontMetrics(noticeFont).horizontalAdvance(Label1->text()) <= Label1->width()) {
+            break;
+        }
     }
     Label1->setFont(noticeFont);
     QPalette palette = Label1->palette();
