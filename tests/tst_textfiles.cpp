@@ -102,13 +102,13 @@ private slots:
         QTest::addColumn<QByteArrayList>("lines");
         const qsizetype piece = 61440;
 
-        QByteArray spec(100000, 'z');
-        spec.replace(0, 11, QByteArray("0123456789\0", 11));
-        spec.replace(500, 2, "\r\n");  // behind the zero byte: never read as a break
+        QByteArray zeroAtTen(100000, 'z');
+        zeroAtTen.replace(0, 11, QByteArray("0123456789\0", 11));
+        zeroAtTen.replace(500, 2, "\r\n");  // behind the zero byte: never read as a break
         const QByteArray second = "second\r\n" + QByteArray(38560 - 10, 'q') + "\r\n";
-        spec.replace(piece, second.size(), second);
+        zeroAtTen.replace(piece, second.size(), second);
         QTest::newRow("100000 bytes, zero at offset 10")
-            << spec << QByteArrayList{"0123456789second", QByteArray(38550, 'q')};
+            << zeroAtTen << QByteArrayList{"0123456789second", QByteArray(38550, 'q')};
 
         QByteArray firstEmpty(piece + 4, 'x');
         firstEmpty[0] = '\0';
