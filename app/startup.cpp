@@ -7,6 +7,7 @@
 #include "apptitle.h"
 #include "librarystart.h"
 #include "paths.h"
+#include "windowfont.h"
 
 ProgramWindows CreateProgramWindows(const std::string& folder) {
     ProgramWindows windows;
@@ -30,9 +31,7 @@ int RunProgram(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icon-48.png"));
     icon.addFile(QStringLiteral(":/icon-256.png"));
     QApplication::setWindowIcon(icon);
-    QFont defaultFont(QStringLiteral("MS Sans Serif"));
-    defaultFont.setPixelSize(11);
-    QApplication::setFont(defaultFont);
+    QApplication::setFont(WindowFont());
     // The splash ends the program itself, after the fade; the moment the game window closes, no
     // window is visible, and that must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -11,6 +11,7 @@
 
 #include "apptitle.h"
 #include "librarystart.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const QString title = ApplicationTitle();
     setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(title));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     setFixedSize(500, 399);
 
     // Made first, so it heads the tab order.

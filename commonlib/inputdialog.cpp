@@ -13,6 +13,7 @@
 #include "apptitle.h"
 #include "errorbox.h"
 #include "maskededit.h"
+#include "windowfont.h"
 
 QDialog* ActiveInputDialog = nullptr;
 QList<tMaskedEdit*> ActiveInputFields;
@@ -43,10 +44,10 @@ public:
     explicit tInputDialog(const QString& caption)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-          metrics_(DialogFont()) {
+          metrics_(WindowFont()) {
         ActiveInputDialog = this;
         setWindowTitle(TitleOr(caption));
-        setFont(DialogFont());
+        setFont(WindowFont());
     }
 
     ~tInputDialog() override {
@@ -123,13 +124,6 @@ protected:
     }
 
 private:
-    // 8-point "MS Sans Serif" at 96 dots per inch, whatever the screen's resolution.
-    static QFont DialogFont() {
-        QFont font(QStringLiteral("MS Sans Serif"));
-        font.setPixelSize(11);
-        return font;
-    }
-
     // Wrapped within the wrap width; an empty text still takes one line.
     QSize LabelSize(const QString& text) const {
         const QRect area(0, 0, kLabelWrapWidth, 1 << 20);

@@ -20,6 +20,7 @@
 #include "gridlabel.h"
 #include "inputdialog.h"
 #include "screentext.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -66,9 +67,7 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
       history_(FilePath(folder, "История.txt")),
       cycle_(settings_, history_, *this),
       namePrompt_(AskPlayerName) {
-    QFont defaultFont(QStringLiteral("MS Sans Serif"));
-    defaultFont.setPixelSize(11);
-    setFont(defaultFont);
+    setFont(WindowFont());
     CreateControls();
     CreateMenu();
 

@@ -12,6 +12,7 @@
 #include "applysettings.h"
 #include "cp1251.h"
 #include "errorbox.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    const QFont font = WindowFont();
     setFont(font);
     setFixedSize(282, 162);
 
