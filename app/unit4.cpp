@@ -58,7 +58,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont memoFont = font;
+    QFont memoFont = WindowFont();
     memoFont.setPixelSize(16);
     memoFont.setBold(true);
     Memo1->setFont(memoFont);
