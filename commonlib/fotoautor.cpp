@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "errorbox.h"
+#include "screentext.h"
 
 tFotoAutor* KeyWatcher = nullptr;
 
@@ -185,7 +186,7 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     text->setWordWrap(true);
     text->setGeometry(kTextMargin, kTextMargin, photoLeft - 2 * kTextMargin,
                       buttonTop - 2 * kTextMargin);
-    text->setText(QString(kAboutAuthor).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    text->setText(ScreenText(kAboutAuthor));
 
     connect(author->CloseTimer, &QTimer::timeout, author.get(), &tFotoAutor::PollCloseKeys);
     author->CloseTimer->start(kPollInterval);

@@ -13,6 +13,7 @@
 #include "apptitle.h"
 #include "errorbox.h"
 #include "maskededit.h"
+#include "screentext.h"
 #include "windowfont.h"
 
 QDialog* ActiveInputDialog = nullptr;
@@ -25,13 +26,6 @@ constexpr int kMargin = 8;
 constexpr int kMinimumContentWidth = 200;
 constexpr int kLabelWrapWidth = 700;
 constexpr QSize kButtonSize(75, 25);
-
-// The program's texts break lines with a lone CR; Qt breaks them at LF.
-QString ScreenText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
 
 QString TitleOr(const QString& caption) {
     return caption.isEmpty() ? ApplicationTitle() : caption;
