@@ -2,6 +2,8 @@
 
 #include <QColorSpace>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 // Xlib's macros (None, Bool, Status...) clash with Qt's names: it comes after every Qt header.
 #include <X11/Xatom.h>
@@ -191,9 +193,21 @@ std::optional<double> X11Session::Opacity(unsigned long window) const {
 }
 
 bool X11Session::Focus(unsigned long window) const {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    if (focused == window) {
+        return true;
+    }
     XRaiseWindow(display_, window);
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
+    // The X server moves the focus at once, but the program gives its field the keyboard only
+    // when it has handled the focus event; a key typed before that is lost, slower builds (the
+    // sanitizers) showed. Half a second is ample for that event.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
     return true;
 }
 
