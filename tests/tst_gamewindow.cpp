@@ -15,6 +15,7 @@
 #include "cp1251.h"
 #include "errorbox.h"
 #include "gamestate.h"
+#include "gridcolours.h"
 #include "griddrawing.h"
 #include "gridlabel.h"
 #include "keytyping.h"
@@ -23,12 +24,6 @@
 #include "unit2.h"
 
 namespace {
-
-const QColor kFuchsia(0xFF, 0x00, 0xFF);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
 DateTime StartMoment() {

@@ -3,17 +3,10 @@
 #include <functional>
 
 #include "apptitle.h"
+#include "gridcolours.h"
 #include "griddrawing.h"
 
 namespace {
-
-const QColor kBlue(0x00, 0x00, 0xFF);
-const QColor kFuchsia(0xFF, 0x00, 0xFF);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 int CountColour(const QImage& image, const QRect& area, const QColor& colour) {
     int count = 0;

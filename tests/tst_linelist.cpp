@@ -9,17 +9,23 @@ std::string_view View(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// Feeds the text to a splitter or a normalizer in the parts that the cuts make.
+template <typename Feeder>
+void FeedInParts(Feeder& feeder, const QByteArray& text, const QList<qsizetype>& cuts) {
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        feeder.Feed(View(text.mid(from, cut - from)));
+        from = cut;
+    }
+    feeder.Feed(View(text.mid(from)));
+    feeder.Finish();
+}
+
 // Lines the splitter hands over when the text comes in the given parts.
 QByteArrayList SplitInParts(const QByteArray& text, const QList<qsizetype>& cuts) {
     LineList lines;
     LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    qsizetype from = 0;
-    for (const qsizetype cut : cuts) {
-        splitter.Feed(View(text.mid(from, cut - from)));
-        from = cut;
-    }
-    splitter.Feed(View(text.mid(from)));
-    splitter.Finish();
+    FeedInParts(splitter, text, cuts);
     return Lines(lines);
 }
 
@@ -29,13 +35,7 @@ QByteArray NormalizeInParts(const QByteArray& text, const QList<qsizetype>& cuts
     CrLfNormalizer normalizer([&normalized](std::string_view bytes) {
         normalized.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
     });
-    qsizetype from = 0;
-    for (const qsizetype cut : cuts) {
-        normalizer.Feed(View(text.mid(from, cut - from)));
-        from = cut;
-    }
-    normalizer.Feed(View(text.mid(from)));
-    normalizer.Finish();
+    FeedInParts(normalizer, text, cuts);
     return normalized;
 }
 

@@ -1,15 +1,10 @@
 #include "gamescreen.h"
 
+#include "../gridcolours.h"
+
 namespace GameScreen {
 
 namespace {
-
-const QColor kFuchsia(0xFF, 0x00, 0xFF);
-const QColor kBlue(0x00, 0x00, 0xFF);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // Where the first verdict line's background is, whatever the name makes its length.
 const QRect kVerdictBand(5, 2, 90, 18);
