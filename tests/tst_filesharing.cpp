@@ -180,6 +180,7 @@ private slots:
         int sawSecond = 0;
         int leftBehind = 0;  // kills that fell between making the new file and renaming it
         for (int run = 0; run < 40; ++run) {
+            const qsizetype entriesBefore = Entries(folder_->path()).size();
             const auto child = StartChild(
                 {"save-until-killed", file, QString::number(lineCount), QString::number(run)});
             QVERIFY(child->waitForFinished(60000));
@@ -189,7 +190,7 @@ private slots:
             QVERIFY2(bytes == first || bytes == second,
                      qPrintable(QString("run %1: %2 bytes").arg(run).arg(bytes.size())));
             (bytes == first ? sawFirst : sawSecond)++;
-            leftBehind += Entries(folder_->path()).size() > 1 ? 1 : 0;
+            leftBehind += Entries(folder_->path()).size() > entriesBefore ? 1 : 0;
         }
         // The kills fell at different moments, some in the middle of a save.
         QVERIFY(sawFirst > 0 && sawSecond > 0);
@@ -197,7 +198,13 @@ private slots:
         // What a kill leaves behind never stands in the way of the next save.
         QVERIFY(SaveLines({"after"}, file.toStdString()));
         QCOMPARE(ReadBytes(file), QByteArray("after\r\n"));
-        QCOMPARE(Entries(folder_->path()), QStringList{"Программа.ini"});
+        // No process deletes a new file it did not make: each killed one leaves its own, hidden.
+        QStringList entries = Entries(folder_->path());
+        QVERIFY(entries.removeOne("Программа.ini"));
+        QCOMPARE(entries.size(), leftBehind);
+        for (const QString& entry : entries) {
+            QVERIFY2(entry.startsWith('.') && entry.size() < 24, qPrintable(entry));
+        }
     }
 };
 
