@@ -12,6 +12,7 @@
 
 #include "helpers/filechild.h"
 #include "linelist.h"
+#include "platformfiles.h"
 #include "textfiles.h"
 
 namespace {
@@ -62,6 +63,7 @@ private slots:
 
     void cleanup() {
         SetRetryPause({});
+        platform::SetRefused(platform::Refusal::FolderLock, false);
         QDir::setCurrent(startDirectory_);
         folder_.reset();
     }
@@ -69,24 +71,33 @@ private slots:
     // Another process holds the file through every try, or lets it go after some of them.
     void heldByAnotherProcess_data() {
         QTest::addColumn<Operation>("operation");
-        QTest::addColumn<int>("releaseAfter");  // pauses; 0: never
-        QTest::newRow("save, held throughout") << Operation::Save << 0;
-        QTest::newRow("save, released midway") << Operation::Save << 100;
-        QTest::newRow("load, held throughout") << Operation::Load << 0;
-        QTest::newRow("load, released midway") << Operation::Load << 100;
-        QTest::newRow("append, held throughout") << Operation::Append << 0;
-        QTest::newRow("append, released midway") << Operation::Append << 100;
-        QTest::newRow("append, released at the last try") << Operation::Append << kFileTries - 1;
+        QTest::addColumn<int>("releaseAfter");        // pauses; 0: never
+        QTest::addColumn<bool>("folderLockRefused");  // as on NFS, for both processes
+        for (const bool refused : {false, true}) {
+            const char* how = refused ? ", folder lock refused" : "";
+            QTest::addRow("save, held throughout%s", how) << Operation::Save << 0 << refused;
+            QTest::addRow("save, released midway%s", how) << Operation::Save << 100 << refused;
+            QTest::addRow("load, held throughout%s", how) << Operation::Load << 0 << refused;
+            QTest::addRow("load, released midway%s", how) << Operation::Load << 100 << refused;
+            QTest::addRow("append, held throughout%s", how) << Operation::Append << 0 << refused;
+            QTest::addRow("append, released midway%s", how) << Operation::Append << 100 << refused;
+            QTest::addRow("append, released at the last try%s", how)
+                << Operation::Append << kFileTries - 1 << refused;
+        }
     }
 
     void heldByAnotherProcess() {
         QFETCH(Operation, operation);
         QFETCH(int, releaseAfter);
+        QFETCH(bool, folderLockRefused);
         const QString file = FilePath("История.txt");
         QFile::remove(file);
+        platform::SetRefused(platform::Refusal::FolderLock, folderLockRefused);
         QVERIFY(SaveLines({"old"}, file.toStdString()));
 
-        const auto holder = StartChild({"hold-lock", folder_->path()});
+        const QStringList refusal =
+            folderLockRefused ? QStringList{"refuse-folder-lock"} : QStringList{};
+        const auto holder = StartChild(refusal + QStringList{"hold-lock", folder_->path()});
         QVERIFY(holder->waitForReadyRead(30000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("locked"));
 
@@ -122,25 +133,57 @@ private slots:
             const QByteArray after = operation == Operation::Save ? "new\r\n" : "old\r\nnew\r\n";
             QCOMPARE(ReadBytes(file), held ? QByteArray("old\r\n") : after);
         }
-        QCOMPARE(Entries(folder_->path()), QStringList{"История.txt"});
+        QStringList expected{"История.txt"};
+        if (folderLockRefused) {
+            expected.prepend(platform::kLockFileName);
+        }
+        QCOMPARE(Entries(folder_->path()), expected);
         if (held) {
             holder->closeWriteChannel();
             QVERIFY(holder->waitForFinished(30000));
         }
     }
 
-    // Copies of the program appending to one history file at once lose no line.
+    // Copies of the program appending to one history file at once lose no line: copies that only
+    // take turns are all served, copies that reach the file through a link in another folder
+    // exclude the others too, and a lock file serves where the folder refuses a lock.
+    void appendsFromSeveralProcesses_data() {
+        QTest::addColumn<int>("processes");
+        QTest::addColumn<int>("linesEach");
+        QTest::addColumn<int>("historyLines");
+        QTest::addColumn<bool>("halfThroughALink");
+        QTest::addColumn<bool>("folderLockRefused");
+        QTest::newRow("six copies") << 6 << 20 << 4000 << false << false;
+        // Short appends one after another: the lock is free only for moments.
+        QTest::newRow("eight copies taking turns") << 8 << 60 << 2000 << false << false;
+        QTest::newRow("half through a link") << 4 << 20 << 4000 << true << false;
+        QTest::newRow("folder lock refused") << 4 << 20 << 4000 << false << true;
+    }
+
     void appendsFromSeveralProcesses() {
+        QFETCH(int, processes);
+        QFETCH(int, linesEach);
+        QFETCH(int, historyLines);
+        QFETCH(bool, halfThroughALink);
+        QFETCH(bool, folderLockRefused);
         const QString file = FilePath("История.txt");
-        const int processes = 6;
-        const int linesEach = 20;
         // A history of some length, so that each append takes a while to read it.
-        const LineList earlier = SavedContent('A', 4000);
+        const LineList earlier = SavedContent('A', historyLines);
         QVERIFY(SaveLines(earlier, file.toStdString()));
+        QString link = file;
+        if (halfThroughALink) {
+            // Another copy's folder, whose history is a link to this one.
+            QVERIFY(QDir(folder_->path()).mkdir("other"));
+            link = FilePath("other/История.txt");
+            QVERIFY(QFile::link(file, link));
+        }
+        const QStringList refusal =
+            folderLockRefused ? QStringList{"refuse-folder-lock"} : QStringList{};
         std::vector<std::unique_ptr<QProcess>> children;
         for (int i = 0; i < processes; ++i) {
-            children.push_back(
-                StartChild({"append", file, "p" + QString::number(i), QString::number(linesEach)}));
+            children.push_back(StartChild(refusal + QStringList{"append", i % 2 ? link : file,
+                                                                "p" + QString::number(i),
+                                                                QString::number(linesEach)}));
         }
         for (const auto& child : children) {
             QVERIFY(child->waitForStarted(30000));
@@ -164,8 +207,18 @@ private slots:
             QVERIFY2(space != std::string::npos, line.c_str());
             QCOMPARE(std::stoi(line.substr(space + 1)), nextOf[line.substr(0, space)]++);
         }
-        QCOMPARE(nextOf.size(), std::size_t{processes});
-        QCOMPARE(Entries(folder_->path()), QStringList{"История.txt"});
+        QCOMPARE(nextOf.size(), static_cast<std::size_t>(processes));
+        QStringList expected{"История.txt"};
+        expected += halfThroughALink ? QStringList{"other"} : QStringList{};
+        expected += folderLockRefused ? QStringList{platform::kLockFileName} : QStringList{};
+        expected.sort();
+        QStringList entries = Entries(folder_->path());
+        entries.sort();
+        QCOMPARE(entries, expected);
+        if (halfThroughALink) {
+            QVERIFY(QFileInfo(link).isSymLink());
+            QCOMPARE(Entries(FilePath("other")), QStringList{"История.txt"});
+        }
     }
 
     // Killed at any moment while saving, a process leaves the whole old or the whole new file.
