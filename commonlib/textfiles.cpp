@@ -31,12 +31,6 @@ enum class Try { Done, Again, Failed };
 // The tries of one call, shared by waiting for the lock and by opening the file.
 class Tries {
 public:
-    // After a failed try: the pause, and whether a try is left.
-    bool PauseAfterFailure() {
-        PauseBeforeNextTry();
-        return --left_ > 0;
-    }
-
     // Up to the tries left, a random pause after every failed one, the last one too.
     bool Run(const std::function<Try()>& attempt) {
         for (;;) {
@@ -46,7 +40,8 @@ public:
                 case Try::Failed:
                     return false;
                 case Try::Again:
-                    if (!PauseAfterFailure()) {
+                    PauseBeforeNextTry();
+                    if (--left_ <= 0) {
                         return false;
                     }
                     break;
