@@ -165,8 +165,8 @@ void DropPendingWake(int signal) {
 // flock that waits at most waitMilliseconds. The timer fires again every millisecond after the
 // time is up, so a signal that came just before the wait began cannot leave it waiting for ever.
 bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
-    const int signal = waitMilliseconds > 0 ? WakeSignal() : 0;
-    if (signal == 0) {
+    // Without a timer to end the wait, one try and the pause.
+    const auto tryThenPause = [&] {
         if (flock(descriptor, operation | LOCK_NB) == 0) {
             return true;
         }
@@ -175,6 +175,10 @@ bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
             errno = EWOULDBLOCK;
         }
         return false;
+    };
+    const int signal = waitMilliseconds > 0 ? WakeSignal() : 0;
+    if (signal == 0) {
+        return tryThenPause();
     }
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
@@ -182,7 +186,7 @@ bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
     event._sigev_un._tid = gettid();
     timer_t timer;
     if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
-        return flock(descriptor, operation | LOCK_NB) == 0;
+        return tryThenPause();
     }
     itimerspec period{};
     period.it_value.tv_sec = waitMilliseconds / 1000;
@@ -190,22 +194,21 @@ bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
     period.it_interval.tv_nsec = 1'000'000L;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    if (timer_settime(timer, 0, &period, nullptr) != 0) {
+        timer_delete(timer);
+        return tryThenPause();
+    }
     bool locked = false;
     int error = 0;
-    if (timer_settime(timer, 0, &period, nullptr) == 0) {
-        for (;;) {
-            if (flock(descriptor, operation) == 0) {
-                locked = true;
-                break;
-            }
-            error = errno;
-            if (error != EINTR || std::chrono::steady_clock::now() >= deadline) {
-                break;
-            }
+    for (;;) {
+        if (flock(descriptor, operation) == 0) {
+            locked = true;
+            break;
         }
-    } else {
-        locked = flock(descriptor, operation | LOCK_NB) == 0;
         error = errno;
+        if (error != EINTR || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
     }
     timer_delete(timer);
     DropPendingWake(signal);

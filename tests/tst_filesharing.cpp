@@ -144,6 +144,30 @@ private slots:
         }
     }
 
+    // A wait for the lock ends as soon as the holder lets it go, and ends without it when the
+    // holder keeps it.
+    void waitForTheLock_data() {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("let go while waiting") << true;
+        QTest::newRow("kept") << false;
+    }
+
+    void waitForTheLock() {
+        QFETCH(bool, released);
+        const std::string folder = folder_->path().toStdString();
+        const auto holder = StartChild({"hold-lock", folder_->path()});
+        QVERIFY(holder->waitForReadyRead(30000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("locked"));
+        if (released) {
+            holder->closeWriteChannel();  // the holder ends, and its lock with it
+        }
+        const int wait = released ? 60000 : 1;
+        QCOMPARE(platform::FolderLock::Acquire(folder, true, wait).has_value(), released);
+        holder->closeWriteChannel();
+        QVERIFY(holder->waitForFinished(30000));
+        QVERIFY(platform::FolderLock::Acquire(folder, true, 0).has_value());
+    }
+
     // Copies of the program appending to one history file at once lose no line: copies that only
     // take turns are all served, copies that reach the file through a link in another folder
     // exclude the others too, and a lock file serves where the folder refuses a lock.
