@@ -159,7 +159,7 @@ void SettingsFileTest::storeRewritesTheFourLines() {
 void SettingsFileTest::unreadableFileIsNotOverwritten() {
     const QByteArray original = Cp1251(QStringLiteral("dlinax=9\r\nмоя строка\r\n"));
     WriteFile(original);
-    const auto lock = platform::FolderLock::TryAcquire(dir_->path().toStdString() + "/", true);
+    const auto lock = platform::FolderLock::Acquire(dir_->path().toStdString() + "/", true, 0);
     QVERIFY(lock.has_value());
 
     SettingsFile file(Path());
