@@ -12,5 +12,5 @@
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId);
 
-// The player's data home: XDG_DATA_HOME, by default ~/.local/share. Empty when there is none.
+// The player's data home: XDG_DATA_HOME, by default ~/.local/share.
 std::string PlayerDataHome();

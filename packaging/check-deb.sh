@@ -32,6 +32,8 @@ cleanup() {
     if getent passwd "$player" >/dev/null; then
         userdel --remove "$player" 2>/dev/null || true
     fi
+    # Qt makes the player a runtime folder when the session names none.
+    rm -rf "/tmp/runtime-$player"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,9 +41,6 @@ trap cleanup EXIT
 echo "== Debian package: build"
 mkdir "$work/sochtilka"
 tar -c --exclude=./.git --exclude='./build*' --exclude=./.cache . | tar -x -C "$work/sochtilka"
-# Where ccache is the compiler launcher, paths inside the scratch copy count as the same from run to
-# run.
-export CCACHE_BASEDIR=$work/sochtilka
 if ! (cd "$work/sochtilka" && dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log" >&2
     fail "dpkg-buildpackage failed"
