@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "apptitle.h"
+#include "filesfolder.h"
 #include "librarystart.h"
 #include "paths.h"
 #include "windowfont.h"
@@ -36,7 +37,8 @@ int RunProgram(int argc, char** argv) {
     // window is visible, and that must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const ProgramWindows windows = CreateProgramWindows(ExeFolder());
+    const ProgramWindows windows =
+        CreateProgramWindows(ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID));
     windows.splash->show();
     return QApplication::exec();
 }

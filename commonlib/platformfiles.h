@@ -21,6 +21,14 @@ bool ChangeDirectory(const std::string& nativeFolder);
 // The full path of the running program file, or nothing when the system does not tell.
 std::string ProgramFilePath();
 
+// Whether the system lets this process make and replace files in the folder, as it judges it for
+// this process (root may write where the mode bits say no; a read-only mount stops everyone).
+bool MayCreateFilesIn(const std::string& nativeFolder);
+
+// Makes the folder and its missing parents with the process's usual permissions. True when the
+// folder is there afterwards.
+bool MakeFolders(const std::string& nativeFolder);
+
 // Attribute values as a Windows directory listing reports them: a regular file is archive, plus
 // read-only when its owner may not write it, plus hidden for a dot name; a directory is directory;
 // FIFOs, sockets and devices are device, so no caller ever opens one. Dangling links give nothing.

@@ -250,6 +250,16 @@ std::string ProgramFilePath() {
     return error ? std::string() : program.native();
 }
 
+bool MayCreateFilesIn(const std::string& nativeFolder) {
+    return access(nativeFolder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool MakeFolders(const std::string& nativeFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(nativeFolder, error);
+    return std::filesystem::is_directory(nativeFolder, error);
+}
+
 bool ScanFolder(const std::string& nativeFolder,
                 const std::function<bool(std::string_view name)>& wanted,
                 const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit) {

@@ -395,6 +395,29 @@ bool SaveLines(const LineList& lines, const std::string& path) {
                           [&](const std::string& realPath) { return SaveTry(realPath, lines); });
 }
 
+bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
+    const std::optional<std::string> source = FindFileNoCase(from);
+    if (!source) {
+        return false;
+    }
+    // Under the lock a save takes, so a copy of the program that starts at the same moment and
+    // has already made the file keeps it.
+    const auto lock = AcquireLock(NativeFolderOf(to), true);
+    if (!lock || FileExistsNoCase(to)) {
+        return false;
+    }
+    std::optional<platform::ReplacementFile> file =
+        platform::ReplacementFile::Create(platform::NativePath(to));
+    if (!file) {
+        return false;
+    }
+    bool written = true;
+    const platform::ReadOutcome read = platform::ReadPieces(
+        *source, kFilePieceSize,
+        [&](std::string_view piece) { written = written && file->Write(piece); });
+    return read == platform::ReadOutcome::Read && written && file->Commit();
+}
+
 void AppendLine(const std::string& path, const std::string& line) {
     const Location at = Locate(path);
     EnsureFileAt(at);

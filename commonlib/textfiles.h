@@ -55,5 +55,11 @@ bool SaveLines(const LineList& lines, const std::string& path);
 // in place. A file that cannot be read keeps its content and the line is dropped.
 void AppendLine(const std::string& path, const std::string& line);
 
+// Copies the file byte for byte when no file is found at the destination (both looked for as the
+// other routines look, ignoring letter case); the copy appears whole or not at all and never
+// replaces a file. False when nothing was copied. Leaves the process's current directory at one
+// of the two folders.
+bool CopyFileIfAbsent(const std::string& from, const std::string& to);
+
 // Tests count or shorten the pauses between tries; an empty function restores real pauses.
 void SetRetryPause(std::function<void(int milliseconds)> pause);

@@ -63,8 +63,8 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      settingsFile_(FilePath(folder, "Программа.ini")),
-      history_(FilePath(folder, "История.txt")),
+      settingsFile_(FilePath(folder, kSettingsFileName)),
+      history_(FilePath(folder, kHistoryFileName)),
       cycle_(settings_, history_, *this),
       namePrompt_(AskPlayerName) {
     setFont(WindowFont());

@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev   # the fuzz target
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
+    build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
 )
 
 missing=()

@@ -5,8 +5,10 @@
 
 #include "gamesettings.h"
 
-// "История.txt" beside the program: one line per event, appended, never read back or shortened.
-// Each run reads as a name line followed by its results, indented by three spaces.
+inline constexpr char kHistoryFileName[] = "История.txt";
+
+// "История.txt" in the game's files folder: one line per event, appended, never read back or
+// shortened. Each run reads as a name line followed by its results, indented by three spaces.
 class HistoryLog {
 public:
     explicit HistoryLog(std::string path);

@@ -5,8 +5,10 @@
 #include "gamesettings.h"
 #include "linelist.h"
 
-// "Программа.ini" beside the program: read once and rewritten in its seven-line form when the game
-// window is made, then kept in memory and saved whenever settings are applied.
+inline constexpr char kSettingsFileName[] = "Программа.ini";
+
+// "Программа.ini" in the game's files folder: read once and rewritten in its seven-line form when
+// the game window is made, then kept in memory and saved whenever settings are applied.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);

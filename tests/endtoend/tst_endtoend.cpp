@@ -2,6 +2,7 @@
 // private X server, played with the keyboard and read off the screen. Nothing inside the program
 // knows that it is being tested, so the real pauses (the splash's three seconds, the three-second
 // wait for the verdict) are waited out here, by polling with generous limits.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -60,6 +61,15 @@ QString LastLine(const QString& path) {
     return lines && !lines->isEmpty() ? lines->last() : QString();
 }
 
+// The history's name line: the name as the game stores it, then the date and time.
+bool IsNameLine(const QString& line, const QString& name) {
+    return QRegularExpression(
+               QStringLiteral("^%1 :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")
+                   .arg(QRegularExpression::escape(name)))
+        .match(line)
+        .hasMatch();
+}
+
 QByteArray SettingsFileBytes(int dlinax, int dlinay, int tim, int legko) {
     return QByteArray::fromStdString(ToCp1251(
         QStringLiteral("[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
@@ -81,13 +91,21 @@ public:
         }
     }
 
-    // As an unprivileged user when asked (the tests run as root, whom permissions do not stop).
-    bool Start(bool asNobody) {
-        process_.setProcessEnvironment(session_.Environment());
+    // As another, unprivileged user when one is named (the tests run as root, whom permissions
+    // do not stop).
+    bool Start(const QString& user = {},
+               const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment()) {
+        process_.setProcessEnvironment(session_.Environment(base));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        if (asNobody) {
+        if (!user.isEmpty()) {
+            const passwd* account = getpwnam(user.toLocal8Bit().constData());
+            if (account == nullptr) {
+                qWarning("no user %s", qPrintable(user));
+                return false;
+            }
             process_.start(QStringLiteral("setpriv"),
-                           {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           {QStringLiteral("--reuid=%1").arg(account->pw_uid),
+                            QStringLiteral("--regid=%1").arg(account->pw_gid),
                             QStringLiteral("--clear-groups"), launcher_});
         } else {
             process_.start(launcher_, {});
@@ -238,7 +256,8 @@ private slots:
     void playOneGame();
     void settingsChangeTheWindowSize();
     void closingEndsAfterFade();
-    void readOnlyInstallStillPlays();
+    void readOnlyInstall_data();
+    void readOnlyInstall();
 
 private:
     // Installs the game under the prefix, as cmake --install does for a user; gives the launcher.
@@ -292,7 +311,7 @@ QString TestEndToEnd::Install(const QString& prefix) {
 
 void TestEndToEnd::startShowsSplashThenAsksName() {
     Player& player = *player_;
-    QVERIFY(player.Start(false));
+    QVERIFY(player.Start());
     const QImage splash = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     QVERIFY2(QTest::qWaitFor([&] { return player.SplashPicture() == splash; }, kStartMs),
              "the splash picture never appeared");
@@ -311,12 +330,10 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
 
-    const QRegularExpression nameLine(
-        QStringLiteral("^Иван :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
     const auto lines = FileLines(historyPath_);
     QVERIFY(lines.has_value());
     QCOMPARE(lines->size(), 1);
-    QVERIFY2(nameLine.match(lines->first()).hasMatch(), qPrintable(lines->first()));
+    QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Иван")), qPrintable(lines->first()));
 }
 
 void TestEndToEnd::playOneGame_data() {
@@ -411,35 +428,87 @@ void TestEndToEnd::closingEndsAfterFade() {
     QCOMPARE(player.Process().exitCode(), 0);
 }
 
+void TestEndToEnd::readOnlyInstall_data() {
+    QTest::addColumn<bool>("homeWritable");
+    QTest::newRow("files in the player's data folder") << true;
+    QTest::newRow("no data folder to be had: plays and saves nothing") << false;
+}
+
 // An install for all users: the program's folder belongs to root and the player cannot write in
-// it. The game still starts and plays; its files are simply not written.
-void TestEndToEnd::readOnlyInstallStillPlays() {
-    QTemporaryDir prefix;
-    QVERIFY(prefix.isValid());
-    const QString launcher = Install(prefix.path());
+// it, so the player's files go to the player's own data folder, and nothing beside the program.
+// With SOCH_INSTALLED_LAUNCHER and SOCH_PLAYER set, this plays an install already made (the Debian
+// package) as that user, in the user's own home; otherwise a scratch install, as nobody when the
+// test runs as root.
+void TestEndToEnd::readOnlyInstall() {
+    QFETCH(bool, homeWritable);
+    const QString installed = qEnvironmentVariable("SOCH_INSTALLED_LAUNCHER");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    // Others may pass through the scratch folder; only the folders under test are shut.
+    QVERIFY(QFile::setPermissions(
+        scratch.path(), QFile::permissions(scratch.path()) | QFile::ExeOther | QFile::ReadOther));
+    const QString launcher = installed.isEmpty() ? Install(scratch.path()) : installed;
     QVERIFY(!launcher.isEmpty());
     const QString folder = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
-    const bool asNobody = geteuid() == 0;
-    // Others may pass through the scratch folder; only the program's own folder is shut.
-    QVERIFY(QFile::setPermissions(
-        prefix.path(), QFile::permissions(prefix.path()) | QFile::ExeOther | QFile::ReadOther));
-    const QFile::Permissions writable = QFile::permissions(folder);
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
-    if (!asNobody) {
-        QVERIFY(QFile::setPermissions(
-            folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    }
+    const bool asRoot = geteuid() == 0;
+    const QString user = installed.isEmpty() ? (asRoot ? QStringLiteral("nobody") : QString())
+                                             : qEnvironmentVariable("SOCH_PLAYER");
+    QVERIFY2(installed.isEmpty() || !user.isEmpty(), "SOCH_PLAYER names no user");
+    const passwd* account = user.isEmpty() ? nullptr : getpwnam(user.toLocal8Bit().constData());
 
+    QString home = scratch.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    if (homeWritable && !installed.isEmpty()) {
+        QVERIFY(account != nullptr);
+        home = QFile::decodeName(account->pw_dir);
+    } else if (homeWritable && asRoot) {
+        QVERIFY(account != nullptr);
+        QCOMPARE(chown(QFile::encodeName(home).constData(), account->pw_uid, account->pw_gid), 0);
+    }
+    const QFile::Permissions open = QFile::permissions(folder);
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, open); });
+    // As root, folders that belong to root are shut to the player as they are; as a player, the
+    // player's own are shut by their mode.
+    if (!asRoot) {
+        const QFile::Permissions shut =
+            QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder, shut));
+        QVERIFY(homeWritable || QFile::setPermissions(home, shut));
+    }
+    const QStringList besideProgram =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString dataFolder = home + QStringLiteral("/.local/share/" SOCH_APP_ID);
+    QVERIFY2(!QFileInfo::exists(dataFolder), "the player has played before");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
     Player player(session_, launcher);
-    QVERIFY(player.Start(asNobody));
+    QVERIFY(player.Start(user, environment));
     QVERIFY2(player.AnswerNamePrompt(QStringLiteral("Аня")), "no name prompt, or it stayed");
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
-    QVERIFY2(player.PlayUntilNumbered(0) > 0, "the game did not run from F2 to the numbered cubes");
+    const int count = player.PlayUntilNumbered(0);
+    QVERIFY2(count > 0, "the game did not run from F2 to the numbered cubes");
     QVERIFY2(player.WaitForGrid(GameScreen::ShowsWin), "no win screen");
 
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("sochtilka")});
+    const QString history = dataFolder + QStringLiteral("/История.txt");
+    if (homeWritable) {
+        const QString win = QStringLiteral("   Победа! Всего \"%1\"").arg(count);
+        QVERIFY2(QTest::qWaitFor([&] { return LastLine(history) == win; }, kStepMs),
+                 qPrintable(QStringLiteral("no verdict line in %1").arg(history)));
+        const auto lines = FileLines(history);
+        QVERIFY(lines.has_value());
+        QCOMPARE(lines->size(), 2);
+        QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Аня")), qPrintable(lines->first()));
+        QCOMPARE(FileBytes(dataFolder + QStringLiteral("/Программа.ini")),
+                 SettingsFileBytes(7, 5, 5000, 3));
+    } else {
+        QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.local")),
+                 "something was made in a home the player cannot write");
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             besideProgram);
     // Failing to save is silent: no message box came up beside the game window.
     int windows = 0;
     for (const auto& window : session_.VisibleWindows()) {

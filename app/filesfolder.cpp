@@ -1,0 +1,34 @@
+#include "filesfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "historylog.h"
+#include "platformfiles.h"
+#include "settingsfile.h"
+#include "textfiles.h"
+
+std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
+                              const std::string& applicationId) {
+    if (platform::MayCreateFilesIn(platform::NativePath(programFolder)) || dataHome.empty()) {
+        return programFolder;
+    }
+    const std::string dataFolder = dataHome + "/" + applicationId;
+    if (!platform::MakeFolders(platform::NativePath(dataFolder))) {
+        return programFolder;
+    }
+    for (const char* name : {kSettingsFileName, kHistoryFileName}) {
+        CopyFileIfAbsent(programFolder + "/" + name, dataFolder + "/" + name);
+    }
+    return dataFolder;
+}
+
+std::string PlayerDataHome() {
+    QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative XDG_DATA_HOME is not valid and counts as unset.
+    if (QDir::isRelativePath(home)) {
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return QFile::encodeName(home).toStdString();
+}
