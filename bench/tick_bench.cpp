@@ -1,7 +1,8 @@
-// The game window's 100 ms tick redraws its whole screen every time: the welcome screen in the
+// The game window's 100 ms tick asks for its whole screen every time: the welcome screen in the
 // welcome state, every cube while the cubes are on show. Each is printed beside one plain white
 // fill of the same grid image, the least a redraw of that image can cost. The first tick of a game
-// draws every cube on a white grid; the ticks after it draw the same cubes again.
+// (with the new game's repaint) draws every cube on a white grid; the ticks after it ask for the
+// same cubes again, which change nothing.
 
 #include <QFile>
 #include <QTemporaryDir>
