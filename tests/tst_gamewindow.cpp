@@ -595,8 +595,6 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
     QCOMPARE(errors_.size(), 1);
 }
 
-// Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
-// 1 to 255 cells, and a difficulty below 1 fills every cell.
 void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
     QTest::addColumn<QString>("settingsFile");
     QTest::addColumn<Setup>("setup");
@@ -655,6 +653,8 @@ void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged() {
     QVERIFY(errors_.isEmpty());
 }
 
+// Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
+// 1 to 255 cells, and a difficulty below 1 fills every cell.
 void GameWindowTest::outOfRangeSettingsStayPlayable() {
     const auto window =
         ShownWindow(QStringLiteral("dlinax=0\r\ndlinay=300\r\nlegko=-4\r\ntim=1000\r\n"));
