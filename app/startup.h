@@ -20,5 +20,10 @@ struct ProgramWindows {
 // the game's files in the given folder, and starts the splash's timer. Nothing is shown yet.
 ProgramWindows CreateProgramWindows(const std::string& folder);
 
+// The first part of that: the splash and the game window, which makes the game's files.
+ProgramWindows CreateStartWindows(const std::string& folder);
+// The rest: the settings dialog and the help window, both hidden.
+void CreateHiddenWindows(ProgramWindows& windows);
+
 // The whole program: the common library, the title, the windows, the message loop.
 int RunProgram(int argc, char** argv);

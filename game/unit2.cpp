@@ -16,7 +16,6 @@
 #include "apptitle.h"
 #include "errorbox.h"
 #include "gamelayout.h"
-#include "griddrawing.h"
 #include "gridlabel.h"
 #include "inputdialog.h"
 #include "screentext.h"
@@ -185,10 +184,12 @@ void TForm2::Timer1Timer() {
             cycle_.Tick();
         }
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N2Click() {
     RunReportingErrors([this] { cycle_.NewGame(); });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N5Click() {
@@ -200,6 +201,7 @@ void TForm2::N5Click() {
         RepaintGrid();
         RunLayout();
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N14Click() {
@@ -214,10 +216,12 @@ void TForm2::N16Click() {
         }
         RepaintGrid();
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::Button1Click() {
     RunReportingErrors([this] { cycle_.CheckAnswer(); });
+    Label1->ShowDrawing();
 }
 
 QString TForm2::AskName() {
@@ -228,28 +232,23 @@ QString TForm2::AskName() {
 }
 
 void TForm2::RepaintGrid() {
-    ::RepaintGrid(Label1->image());
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Repaint, QString()});
 }
 
 void TForm2::DrawWelcome() {
-    ::DrawWelcome(Label1->image(), ApplicationTitle());
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Welcome, ApplicationTitle()});
 }
 
 void TForm2::DrawCube(int column, int row, const QString& text) {
-    ::DrawCube(Label1->image(), column, row, text);
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Cube, text, column, row});
 }
 
 void TForm2::DrawWin(const QString& playerName, int cubeCount) {
-    ::DrawWin(Label1->image(), playerName, cubeCount);
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Win, playerName, cubeCount});
 }
 
 void TForm2::DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) {
-    ::DrawLoss(Label1->image(), playerName, cubeCount, playerAnswer);
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Loss, playerName, cubeCount, playerAnswer});
 }
 
 void TForm2::SetStatus(const QString& text) {

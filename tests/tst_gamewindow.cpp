@@ -72,6 +72,41 @@ QImage Cell(const QImage& grid, QPoint cell) {
     return grid.copy(48 * cell.x(), 48 * cell.y(), 48, 48);
 }
 
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Brings a shown window on its welcome screen into a state.
+using Setup = std::function<void(TForm2&)>;
+// What one tick of that state draws, drawn straight onto an image.
+using TickPicture = std::function<void(QImage&, const TForm2&)>;
+
+QList<QPoint> FieldCubes(const CubeField& field) {
+    QList<QPoint> cubes;
+    for (int i = 0; i < field.columns(); ++i) {
+        for (int j = 0; j < field.rows(); ++j) {
+            if (field.HasCube(i, j)) {
+                cubes.append(QPoint(i, j));
+            }
+        }
+    }
+    return cubes;
+}
+
+void DrawEveryCube(QImage& grid, const TForm2& window) {
+    for (const QPoint& cube : FieldCubes(window.playCycle().field())) {
+        DrawCube(grid, cube.x(), cube.y(), QString());
+    }
+}
+
 }  // namespace
 
 class GameWindowTest : public QObject {
@@ -97,6 +132,8 @@ private slots:
     void dialogsAbandonTheGame_data();
     void dialogsAbandonTheGame();
     void answerTooLongIsReportedAndAwaitedAgain();
+    void gridShownAsDrawnAndRepaintedOnlyWhenChanged_data();
+    void gridShownAsDrawnAndRepaintedOnlyWhenChanged();
     void outOfRangeSettingsStayPlayable();
     void keys_data();
     void keys();
@@ -556,6 +593,64 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
     window->Button1Click();
     QCOMPARE(window->playCycle().state(), game_state::kDeciding);
     QCOMPARE(errors_.size(), 1);
+}
+
+void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<TickPicture>("tickPicture");
+
+    const TickPicture welcome = [](QImage& grid, const TForm2&) {
+        DrawWelcome(grid, ApplicationTitle());
+    };
+    const Setup newGame = [](TForm2& window) { window.N2Click(); };
+    QTest::newRow("welcome") << QString() << Setup([](TForm2&) {}) << welcome;
+    QTest::newRow("cubes, default grid") << QString() << newGame << TickPicture(DrawEveryCube);
+    QTest::newRow("cubes, full 10 x 10") << QStringLiteral("dlinax=10\r\ndlinay=10\r\nlegko=1\r\n")
+                                         << newGame << TickPicture(DrawEveryCube);
+    QTest::newRow("loss over the numbered cubes")
+        << QStringLiteral("legko=1\r\n") << Setup([this](TForm2& window) {
+               PlayUntilTheAnswer(window);
+               window.Edit1->setText(QStringLiteral("1"));
+               window.Button1Click();
+               now_ = After(now_, 3001);
+           })
+        << TickPicture([](QImage& grid, const TForm2& window) {
+               const auto cubes = FieldCubes(window.playCycle().field()).size();
+               DrawLoss(grid, window.playCycle().playerName(), int(cubes), 1);
+           });
+    QTest::newRow("welcome again after the help window") << QString() << Setup([](TForm2& window) {
+        window.Timer1Timer();  // the welcome screen drawn over itself, changing nothing
+        window.Timer1Timer();
+        window.N16Click();
+    }) << welcome;
+}
+
+// The ticks skip drawings they know would change nothing; what the grid shows must still be, pixel
+// for pixel, what drawing every tick in full gives, and the grid is repainted on the screen after
+// exactly those ticks that changed its picture.
+void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged() {
+    QFETCH(QString, settingsFile);
+    QFETCH(Setup, setup);
+    QFETCH(TickPicture, tickPicture);
+    const auto window = ShownWindow(settingsFile);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    setup(*window);
+    QCoreApplication::sendPostedEvents();
+    PaintCounter counter(window->Label1);
+    QImage expected = window->Label1->image();
+
+    for (int tick = 0; tick < 6; ++tick) {
+        const QImage before = expected;
+        tickPicture(expected, *window);
+        window->Timer1Timer();
+        QCoreApplication::sendPostedEvents();
+
+        QCOMPARE(window->Label1->image(), expected);
+        QCOMPARE(counter.paints > 0, expected != before);
+        counter.paints = 0;
+    }
+    QVERIFY(errors_.isEmpty());
 }
 
 // Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
