@@ -11,11 +11,12 @@
 
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId) {
-    if (platform::MayCreateFilesIn(platform::NativePath(programFolder)) || dataHome.empty()) {
+    if (platform::MayCreateFilesIn(platform::NativeFolder(programFolder, true)) ||
+        dataHome.empty()) {
         return programFolder;
     }
     const std::string dataFolder = dataHome + "/" + applicationId;
-    if (!platform::MakeFolders(platform::NativePath(dataFolder))) {
+    if (!platform::MakeFolders(platform::NativeFolder(dataFolder, true))) {
         return programFolder;
     }
     for (const char* name : {kSettingsFileName, kHistoryFileName}) {

@@ -188,15 +188,27 @@ Try TryOf(platform::ReadOutcome outcome) {
     return Try::Failed;
 }
 
-// Reads the file at one try, line by line, without holding its whole text.
-Try ReadLines(const std::string& nativePath, LineList& lines) {
+// Reads the file at one try, line by line, without holding its whole text. asSaved tells whether
+// its bytes are exactly what a save of those lines writes: no byte skipped, every line ended by
+// CR LF. Lines equal to others and as long as they with two bytes after each can only be that.
+Try ReadLines(const std::string& nativePath, LineList& lines, bool& asSaved) {
     lines.clear();
+    std::uint64_t readBytes = 0;
+    std::uint64_t countedBytes = 0;
     LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
     const Try outcome =
         TryOf(platform::ReadPieces(nativePath, kFilePieceSize, [&](std::string_view piece) {
-            splitter.Feed(CountedPart(piece));
+            const std::string_view counted = CountedPart(piece);
+            readBytes += piece.size();
+            countedBytes += counted.size();
+            splitter.Feed(counted);
         }));
     splitter.Finish();
+    std::uint64_t savedBytes = 0;
+    for (const std::string& line : lines) {
+        savedBytes += line.size() + 2;
+    }
+    asSaved = readBytes == countedBytes && countedBytes == savedBytes;
     return outcome;
 }
 
@@ -371,6 +383,12 @@ void EnsureFile(const std::string& path) {
 }
 
 bool LoadLines(LineList& lines, const std::string& path) {
+    bool asSaved = false;
+    return LoadLines(lines, path, asSaved);
+}
+
+bool LoadLines(LineList& lines, const std::string& path, bool& asSaved) {
+    asSaved = false;
     const std::optional<std::string> file = FileFound(LookUp(Locate(path)));
     if (!file) {
         lines.clear();
@@ -380,10 +398,12 @@ bool LoadLines(LineList& lines, const std::string& path) {
     Tries tries;
     const auto lock = tries.Lock(NativeFolderOf(real), false);
     LineList loaded;
-    if (!lock || !tries.Run([&] { return ReadLines(real, loaded); })) {
+    bool loadedAsSaved = false;
+    if (!lock || !tries.Run([&] { return ReadLines(real, loaded, loadedAsSaved); })) {
         return false;
     }
     lines = std::move(loaded);
+    asSaved = loadedAsSaved;
     return true;
 }
 
@@ -396,26 +416,29 @@ bool SaveLines(const LineList& lines, const std::string& path) {
 }
 
 bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
-    const std::optional<std::string> source = FindFileNoCase(from);
-    if (!source) {
+    const std::optional<std::string> source = FileFound(LookUp(Locate(from)));
+    const Location at = Locate(to);
+    const std::optional<std::string> target = platform::RealPath(Joined(at.folder, at.name));
+    if (!source || !target) {
         return false;
     }
     // Under the lock a save takes, so a copy of the program that starts at the same moment and
     // has already made the file keeps it.
-    const auto lock = AcquireLock(NativeFolderOf(to), true);
-    if (!lock || FileExistsNoCase(to)) {
+    Tries tries;
+    const auto lock = tries.Lock(NativeFolderOf(*target), true);
+    if (!lock || LookUp(at).entry) {
         return false;
     }
-    std::optional<platform::ReplacementFile> file =
-        platform::ReplacementFile::Create(platform::NativePath(to));
-    if (!file) {
+    platform::ReplacementFile file = platform::ReplacementFile::Create(*target);
+    if (file.status() != platform::WriteOutcome::Done) {
         return false;
     }
     bool written = true;
     const platform::ReadOutcome read = platform::ReadPieces(
         *source, kFilePieceSize,
-        [&](std::string_view piece) { written = written && file->Write(piece); });
-    return read == platform::ReadOutcome::Read && written && file->Commit();
+        [&](std::string_view piece) { written = written && file.Write(piece); });
+    return read == platform::ReadOutcome::Read && written &&
+           file.Commit() == platform::WriteOutcome::Done;
 }
 
 void AppendLine(const std::string& path, const std::string& line) {

@@ -41,6 +41,9 @@ void EnsureFile(const std::string& path);
 
 // False when the file is absent (list emptied), stays locked (list kept) or cannot be read whole.
 bool LoadLines(LineList& lines, const std::string& path);
+// The same; asSaved tells whether the file holds exactly the bytes SaveLines would write for the
+// lines read, so that a caller may leave it as it is.
+bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
 
 // Replaces the file atomically where it really is (links followed): on any failure the old content
 // stays whole and the result is false. Needs the right to write the file itself. Where the folder

@@ -4,13 +4,11 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 #include "apptitle.h"
 #include "cp1251.h"
 #include "errorbox.h"
 #include "keyedlines.h"
-#include "platformfiles.h"
 #include "strtointloose.h"
 #include "textfiles.h"
 
@@ -29,30 +27,14 @@ constexpr std::array<SettingKey, 4> kSettingKeys = {{
     {"legko=", "3", &GameSettings::legko},
 }};
 
-// The file already holds the normal form when it gave these very lines and is as long as they are
-// with CR LF after each: any other way of breaking or ending them, or bytes the reading skipped,
-// would make it shorter or longer. Rewriting it then would change nothing on disk, yet cost a flush
-// at every start.
-bool HoldsExactly(const LineList& normal, const LineList& loaded, const std::string& path) {
-    if (loaded != normal) {
-        return false;
-    }
-    std::uintmax_t normalSize = 0;
-    for (const std::string& line : normal) {
-        normalSize += line.size() + 2;
-    }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(platform::NativePath(path), error);
-    return !error && size == normalSize;
-}
-
 }  // namespace
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
 GameSettings SettingsFile::LoadAndNormalise() {
     LineList loaded;
-    const bool read = LoadLines(loaded, path_);
+    bool asSaved = false;
+    const bool read = LoadLines(loaded, path_, asSaved);
     const bool unreadable = !read && FileExistsNoCase(path_);
 
     const QString title = ApplicationTitle();
@@ -61,7 +43,10 @@ GameSettings SettingsFile::LoadAndNormalise() {
     for (const SettingKey& setting : kSettingKeys) {
         lines_.push_back(KeyedLine(loaded, setting.key, setting.fallback));
     }
-    if (!unreadable && !(read && HoldsExactly(lines_, loaded, path_))) {
+    // A file that already holds the normal form byte for byte is left alone: rewriting it would
+    // change nothing on disk, yet cost a flush at every start.
+    const bool alreadyNormal = read && asSaved && loaded == lines_;
+    if (!unreadable && !alreadyNormal) {
         SaveLines(lines_, path_);
     }
 
