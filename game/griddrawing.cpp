@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gamelayout.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QFont GridFont(int pointSize) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font = WindowFace();
     font.setPointSize(pointSize);
     return font;
 }

@@ -87,10 +87,6 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
     const qreal gapMiddle = (Edit1->geometry().right() + 1 + Edit2->x()) / 2.0;
     FitTextToEnd(Label1, gapMiddle + QFontMetricsF(font).horizontalAdvance(u'х') / 2);
     FitTextToEnd(Label4, TrackBar1->geometry().right() + 1);
-    const int beforeTimeBox = Edit3->x() - 4;
-    if (Label2->geometry().right() >= beforeTimeBox) {
-        FitTextToEnd(Label2, beforeTimeBox);
-    }
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::reject);

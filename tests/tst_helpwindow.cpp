@@ -2,8 +2,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "apptitle.h"
@@ -92,6 +94,21 @@ private slots:
         QCOMPARE(window.Image1->pixmap().size(), QSize(80, 100));
         QCOMPARE(window.Button1->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
         QCOMPARE(window.Button1->toolTipDuration(), HintDisplayTime());
+    }
+
+    // All sixteen lines, wrapped, fit the memo: nothing is left below for the scroll bar.
+    void memoShowsEveryLineWithoutScrolling() {
+        TForm4 window;
+        window.show();
+        QCOMPARE(window.Memo1->verticalScrollBar()->maximum(), 0);
+        int wrappedLines = 0;
+        for (QTextBlock block = window.Memo1->document()->begin(); block.isValid();
+             block = block.next()) {
+            wrappedLines += block.layout()->lineCount();
+        }
+        QVERIFY(wrappedLines >= 16);
+        QVERIFY(wrappedLines * window.Memo1->fontMetrics().lineSpacing() <=
+                window.Memo1->viewport()->height());
     }
 
     void onlyTheButtonAndTheCloseBoxClose_data() {

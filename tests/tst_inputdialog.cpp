@@ -13,6 +13,7 @@
 #include "keytyping.h"
 #include "maskededit.h"
 #include "strtointloose.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -139,11 +140,15 @@ void InputDialogTest::namePromptGeometry() {
 
     QCOMPARE(title, QStringLiteral("Ввод имени"));
     QCOMPARE(prompt, QStringLiteral("В поле ввода введите Ваше имя:"));
-    QCOMPARE(label.topLeft(), QPoint(8, 8));
-    QCOMPARE(field, QRect(8, 29, 200, 21));
-    QCOMPARE(ok, QRect(29, 58, 75, 25));
-    QCOMPARE(cancel, QRect(112, 58, 75, 25));
-    QCOMPARE(client, QSize(216, 91));
+    // Rows follow the height of the default font's text line (13 pixels give a field at (8, 29),
+    // the buttons at a top of 58 and a client area 91 high).
+    const int line = qCeil(QFontMetricsF(WindowFont()).height());
+    QCOMPARE(label, QRect(8, 8, label.width(), line));
+    QVERIFY(label.width() < 200);
+    QCOMPARE(field, QRect(8, 8 + line + 8, 200, line + 8));
+    QCOMPARE(ok, QRect(29, field.bottom() + 1 + 8, 75, 25));
+    QCOMPARE(cancel, QRect(112, ok.top(), 75, 25));
+    QCOMPARE(client, QSize(216, ok.bottom() + 1 + 8));
     QVERIFY(fixedSize);
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -463,13 +468,13 @@ void InputDialogTest::labelWrapping() {
             secondLabel = labels.value(1)->geometry();
             firstField = ActiveInputFields.value(0)->geometry();
             clientWidth = dialog->width();
-            lineHeight = QFontMetrics(dialog->font()).height();
+            lineHeight = qCeil(QFontMetricsF(dialog->font()).height());
         },
         stayedOpen);
     QStringList lines;
     InputFields(QString(), {text, "второй"}, {}, {}, {}, lines);
 
-    QCOMPARE(lineHeight, 13);
+    QCOMPARE(lineHeight, qCeil(QFontMetricsF(WindowFont()).height()));
     if (multiLine) {
         QVERIFY(firstLabel.height() >= 2 * lineHeight);
     } else {
