@@ -92,6 +92,7 @@ class InputDialogTest : public QObject {
 private slots:
     void initTestCase();
     void namePromptGeometry();
+    void emptyNameFieldShowsItsBlanks();
     void namePromptEndings_data();
     void namePromptEndings();
     void noticeUntilSomethingIsTyped_data();
@@ -153,6 +154,46 @@ void InputDialogTest::namePromptGeometry() {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// The field opens with the cursor at its first position and no selection, which would paint the
+// "_" of the blank positions in its own text colour; they stand there in dark ink, across the
+// field.
+void InputDialogTest::emptyNameFieldShowsItsBlanks() {
+    QString shown;
+    bool selected = true;
+    int cursor = -1;
+    int inkedColumns = 0;
+    int blanksWidth = 0;
+    bool stayedOpen = false;
+    WhenShown(
+        [&](QDialog*) {
+            tMaskedEdit* field = ActiveInputFields.value(0);
+            shown = field->text();
+            selected = field->hasSelectedText();
+            cursor = field->cursorPosition();
+            blanksWidth = field->fontMetrics().horizontalAdvance(shown);
+            const QImage picture = field->grab().toImage();
+            const QRect inside = field->rect().adjusted(3, 3, -3, -3);
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                    if (picture.pixelColor(x, y).lightness() < 100) {
+                        ++inkedColumns;
+                        break;
+                    }
+                }
+            }
+        },
+        stayedOpen);
+    AskPlayerName();
+
+    QCOMPARE(shown, QString(18, u'_'));
+    QVERIFY(!selected);
+    QCOMPARE(cursor, 0);
+    QVERIFY2(inkedColumns >= blanksWidth / 2,
+             qPrintable(QStringLiteral("%1 columns inked for blanks %2 wide")
+                            .arg(inkedColumns)
+                            .arg(blanksWidth)));
 }
 
 void InputDialogTest::namePromptEndings_data() {
