@@ -1,6 +1,8 @@
 #include "unit4.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -38,6 +40,17 @@ QString HelpText(const QString& title) {
     return lines.join(u'\n');
 }
 
+// A transparent picture lets the window show through wherever it has the colour of its bottom-left
+// pixel, its background.
+QPixmap TransparentPicture(const QImage& picture) {
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    if (!picture.isNull()) {
+        pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1),
+                                                  Qt::MaskInColor));
+    }
+    return pixmap;
+}
+
 }  // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
@@ -73,7 +86,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, &TForm4::accept);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/help.png")));
+    Image1->setPixmap(TransparentPicture(QImage(QStringLiteral(":/help.png"))));
     Image1->move(8, 8);
     Image1->adjustSize();
 }

@@ -111,6 +111,31 @@ private slots:
                 window.Memo1->viewport()->height());
     }
 
+    // The window shows through the picture's background; the drawing itself stays as it is.
+    void pictureIsTransparent() {
+        TForm4 window;
+        window.show();
+        const QImage picture(QStringLiteral(":/help.png"));
+        const QColor background = picture.pixelColor(0, picture.height() - 1);
+        const QImage shown = window.grab().toImage();
+        const QPoint origin = window.Image1->pos();
+        int showingThrough = 0;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor onScreen = shown.pixelColor(origin + QPoint(x, y));
+                if (picture.pixelColor(x, y) == background) {
+                    showingThrough += onScreen == window.palette().color(QPalette::Window) ? 1 : 0;
+                } else {
+                    drawn += onScreen == picture.pixelColor(x, y) ? 1 : 0;
+                }
+            }
+        }
+        QVERIFY(window.palette().color(QPalette::Window) != background);
+        QVERIFY(showingThrough > 0);
+        QCOMPARE(showingThrough + drawn, picture.width() * picture.height());
+    }
+
     void onlyTheButtonAndTheCloseBoxClose_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("closes");
