@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core          # stable font metrics for the layout tests
     clang libclang-rt-14-dev   # the fuzz target
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
+    openbox                    # ... and under a window manager
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
 )
 
