@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "apptitle.h"
+#include "flushwindowsystem.h"
 #include "unit2.h"
 
 namespace {
@@ -87,6 +88,7 @@ void TForm1::Timer1Timer() {
     if (blendValue_ > 0) {
         --blendValue_;
         setWindowOpacity(blendValue_ / 255.0);
+        FlushWindowSystem();
     }
     if (blendValue_ == 0) {
         EndProgram();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamelayout.h"
+#include "windowfont.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QFont GridFont(int pointSize) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font = WindowFace();
     font.setPointSize(pointSize);
     return font;
 }

@@ -107,6 +107,53 @@ void DrawEveryCube(QImage& grid, const TForm2& window) {
     }
 }
 
+// The widest name the name prompt lets through: a capital and seventeen small letters, each the
+// widest letter of the Russian or the Latin alphabet in the font.
+QString WidestName(const QFont& font) {
+    const QFontMetrics metrics(font);
+    auto widest = [&](std::initializer_list<std::pair<char16_t, char16_t>> ranges) {
+        QChar best;
+        for (const auto& [first, last] : ranges) {
+            for (char16_t letter = first; letter <= last; ++letter) {
+                if (metrics.horizontalAdvance(QChar(letter)) > metrics.horizontalAdvance(best)) {
+                    best = QChar(letter);
+                }
+            }
+        }
+        return best;
+    };
+    return widest({{u'А', u'Я'}, {u'A', u'Z'}}) + QString(17, widest({{u'а', u'я'}, {u'a', u'z'}}));
+}
+
+// Empty when every control of the status panel that is shown lies inside the client area with
+// its text whole; otherwise which one does not.
+QString CutControl(const TForm2& window) {
+    const QRect client = window.clientArea()->rect();
+    struct Control {
+        const char* name;
+        const QWidget* widget;
+        bool showsCaption;  // its size hint is what its text needs
+    };
+    const Control controls[] = {{"Label2", window.Label2, true},
+                                {"Label3", window.Label3, true},
+                                {"Label4", window.Label4, true},
+                                {"Edit1", window.Edit1, false},
+                                {"Button1", window.Button1, true}};
+    for (const auto& [name, control, showsCaption] : controls) {
+        if (control->isVisible() &&
+            (!client.contains(control->geometry()) ||
+             (showsCaption && control->sizeHint().width() > control->width()))) {
+            return QStringLiteral("%1 spans %2..%3, needs %4, client area %5 wide")
+                .arg(QString::fromLatin1(name))
+                .arg(control->x())
+                .arg(control->geometry().right())
+                .arg(control->sizeHint().width())
+                .arg(client.width());
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 class GameWindowTest : public QObject {
@@ -135,6 +182,9 @@ private slots:
     void gridShownAsDrawnAndRepaintedOnlyWhenChanged_data();
     void gridShownAsDrawnAndRepaintedOnlyWhenChanged();
     void outOfRangeSettingsStayPlayable();
+    void statusPanelStaysInsideTheWindow_data();
+    void statusPanelStaysInsideTheWindow();
+    void welcomeTextsWholeOnTheDefaultGrid();
     void keys_data();
     void keys();
     void exitEndsTheModalShowing();
@@ -670,6 +720,64 @@ void GameWindowTest::outOfRangeSettingsStayPlayable() {
     window->Timer1Timer();
 
     QCOMPARE(window->playCycle().state(), game_state::kWon);
+}
+
+void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    for (int columns = 5; columns <= 10; ++columns) {
+        for (int rows = 5; rows <= 10; ++rows) {
+            QTest::addRow("%d x %d", columns, rows) << columns << rows;
+        }
+    }
+}
+
+// Every status line and hint, with the widest name, a win and a loss, at every grid size the
+// settings dialog allows.
+void GameWindowTest::statusPanelStaysInsideTheWindow() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    const auto window =
+        MakeWindow(QStringLiteral("dlinax=%1\r\ndlinay=%2\r\nlegko=1\r\n").arg(columns).arg(rows));
+    nameAnswer_ = WidestName(window->Label2->font());
+    window->show();
+    QCOMPARE(window->Label1->width(), 48 * columns);
+    QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+    window->Timer1Timer();
+    window->Timer1->stop();
+    QVERIFY(window->Label2->text().startsWith(nameAnswer_));
+    QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+
+    for (const bool win : {true, false}) {
+        const DateTime start = now_;
+        window->N2Click();
+        window->Timer1Timer();
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        now_ = After(start, window->settings().tim);
+        window->Timer1Timer();
+        QVERIFY(window->Edit1->isVisible());
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        window->Edit1->setText(win ? QString::number(columns * rows)
+                                   : QStringLiteral("-2147483648"));
+        window->Button1Click();
+        window->Timer1Timer();
+        QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        now_ = After(now_, 3001);
+        window->Timer1Timer();
+        QCOMPARE(window->playCycle().state(), win ? game_state::kWon : game_state::kLost);
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+    }
+    QVERIFY(errors_.isEmpty());
+}
+
+// A text cut at the grid's edge leaves its ink or its background there.
+void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
+    const auto window = ShownWindow();
+    const QImage grid = window->Label1->image();
+    QCOMPARE(grid.width(), 336);
+    QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
+    QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }
 
 void GameWindowTest::keys_data() {

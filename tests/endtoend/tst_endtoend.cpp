@@ -1,18 +1,22 @@
 // The game as a user meets it: installed into a folder of its own, started from its launcher on a
 // private X server, played with the keyboard and read off the screen. Nothing inside the program
 // knows that it is being tested, so the real pauses (the splash's three seconds, the three-second
-// wait for the verdict) are waited out here, by polling with generous limits.
+// wait for the verdict) are waited out here, by polling with generous limits. The X server is bare,
+// or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one).
 #include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -32,6 +36,7 @@ const QRect kClosingNotice(8, 160, 384, 37);
 // limit unless something is wrong.
 constexpr int kStartMs = 90000;
 constexpr int kStepMs = 30000;
+constexpr int kEdgeMs = 5000;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -176,16 +181,24 @@ public:
         return game && session_.Focus(game->id) && session_.TypeText(text);
     }
 
-    // The grid sits at the top left of the client area, under the menu bar; the client area is
-    // as high as the grid, but never lower than 120.
-    QImage Grid() const {
+    // The game window's client area under the menu bar; it is as high as the grid, but never
+    // lower than 120.
+    QImage ClientArea() const {
         const auto game = Window(kTitle);
         if (!game) {
             return {};
         }
-        const int menuBar = game->rect.height() - std::max(120, GameScreen::kCell * rows);
-        return session_.Grab(QRect(game->rect.left(), game->rect.top() + menuBar,
-                                   GameScreen::kCell * columns, GameScreen::kCell * rows));
+        const int height = std::max(120, GameScreen::kCell * rows);
+        return session_.Grab(
+            QRect(game->rect.left(), game->rect.bottom() + 1 - height, game->rect.width(), height));
+    }
+
+    // The grid sits at the top left of the client area.
+    QImage Grid() const {
+        const QImage client = ClientArea();
+        return client.isNull()
+                   ? client
+                   : client.copy(0, 0, GameScreen::kCell * columns, GameScreen::kCell * rows);
     }
 
     template <typename Condition>
@@ -279,6 +292,15 @@ void TestEndToEnd::initTestCase() {
     }
     const QString problem = session_.Start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString windowManager = qEnvironmentVariable("ENDTOEND_WINDOW_MANAGER");
+    if (!windowManager.isEmpty()) {
+        QVERIFY2(
+            !QStandardPaths::findExecutable(windowManager).isEmpty(),
+            qPrintable(
+                QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(windowManager)));
+        const QString wmProblem = session_.StartWindowManager(windowManager);
+        QVERIFY2(wmProblem.isEmpty(), qPrintable(wmProblem));
+    }
 
     QVERIFY(prefix_.isValid());
     const QString launcher = Install(prefix_.path());
@@ -329,6 +351,13 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QCOMPARE(game->rect.width(), 636);
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
+    // Under a window manager the part the name prompt covered may be drawn a moment later; a
+    // text cut at an edge stays cut.
+    QVERIFY2(player.WaitForGrid(GameScreen::RightEdgeClear, kEdgeMs),
+             "the welcome screen's texts run into the grid's right edge");
+    QVERIFY2(
+        QTest::qWaitFor([&] { return GameScreen::RightEdgeClear(player.ClientArea()); }, kEdgeMs),
+        "the status or the hints run into the window's right edge");
 
     const auto lines = FileLines(historyPath_);
     QVERIFY(lines.has_value());
@@ -351,8 +380,19 @@ void TestEndToEnd::playOneGame() {
 
     const int count = player.PlayUntilNumbered(answerOffset);
     QVERIFY2(count > 0, "the game did not run from F2 to the numbered cubes");
-    QVERIFY2(player.WaitForGrid(win ? GameScreen::ShowsWin : GameScreen::ShowsLoss),
+    // The status line of the pause before the verdict is the longest; it must stay whole.
+    bool statusCut = false;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage client = player.ClientArea();
+                     statusCut = statusCut || !GameScreen::RightEdgeClear(client);
+                     const QImage grid = player.Grid();
+                     return !grid.isNull() &&
+                            (win ? GameScreen::ShowsWin : GameScreen::ShowsLoss)(grid);
+                 },
+                 kStepMs),
              "no verdict screen, or the wrong one");
+    QVERIFY2(!statusCut, "a status line runs into the window's right edge");
     const QString verdict = win ? QStringLiteral("   Победа! Всего \"%1\"").arg(count)
                                 : QStringLiteral("   Поражение! Правильно %1, а не %2!")
                                       .arg(count)
@@ -402,27 +442,53 @@ void TestEndToEnd::closingEndsAfterFade() {
     const auto game = player.Window(kTitle);
     QVERIFY2(game.has_value(), "the game window is not up");
     QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
-    QVERIFY2(player.WaitUntilClosed(game->id), "Alt+F4 did not close the game window");
 
-    // The splash comes back, fades and shows its closing notice over the picture; then the
-    // program ends by itself.
-    const QImage splash = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
-    bool faded = false;
+    // The splash comes back and fades in steps of 1/255, each sent to the X server as it is made;
+    // its closing notice blinks over the picture. Then the program ends by itself. Everything
+    // below is polled far more often than the 5 ms between two steps, so that nearly every step is
+    // seen.
+    std::optional<X11Session::TopWindow> splash;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(splash = player.Splash()) && waited.elapsed() < kStepMs) {
+        QThread::usleep(300);
+    }
+    QVERIFY2(splash.has_value(), "Alt+F4 did not close the game window, or no splash came back");
+    const QImage picture = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
+    QList<double> levels;  // the blend values seen, in order, each once
+    bool wholeSteps = true;
     bool noticeShown = false;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     if (const auto window = player.Splash()) {
-                         faded = faded || session_.Opacity(window->id).value_or(1.0) < 1.0;
-                         const QImage picture = session_.Grab(window->rect);
-                         noticeShown =
-                             noticeShown || (!picture.isNull() && picture.copy(kClosingNotice) !=
-                                                                      splash.copy(kClosingNotice));
-                     }
-                     return player.Process().state() == QProcess::NotRunning;
-                 },
-                 kStartMs),
-             "the program did not end after the game window closed");
-    QVERIFY2(faded, "the splash did not fade");
+    waited.restart();
+    QElapsedTimer sinceGrab;
+    sinceGrab.start();
+    while (session_.IsShown(splash->id) && waited.elapsed() < kStartMs) {
+        if (const auto opacity = session_.Opacity(splash->id)) {
+            const double level = *opacity * 255;
+            wholeSteps = wholeSteps && qAbs(level - qRound(level)) < 1e-6;
+            if (levels.isEmpty() || levels.last() != level) {
+                levels.append(level);
+            }
+        }
+        if (!noticeShown && sinceGrab.elapsed() > 50) {
+            const QImage shown = session_.Grab(splash->rect);
+            noticeShown = !shown.isNull() && session_.IsShown(splash->id) &&
+                          shown.copy(kClosingNotice) != picture.copy(kClosingNotice);
+            sinceGrab.restart();
+        }
+        QThread::usleep(300);
+    }
+    QVERIFY2(
+        QTest::qWaitFor([&] { return player.Process().state() == QProcess::NotRunning; }, kStartMs),
+        "the program did not end after the game window closed");
+    QVERIFY2(wholeSteps, "an opacity that is no whole step of 1/255");
+    QVERIFY2(std::is_sorted(levels.rbegin(), levels.rend()) &&
+                 std::adjacent_find(levels.begin(), levels.end()) == levels.end(),
+             "the opacity did not fall steadily");
+    QVERIFY2(levels.size() >= 200,
+             qPrintable(QStringLiteral("only %1 of the fade's 254 steps reached the X server")
+                            .arg(levels.size())));
+    QVERIFY2(levels.last() < 16,
+             qPrintable(QStringLiteral("the splash went away at %1/255").arg(levels.last())));
     QVERIFY2(noticeShown, "the closing notice was never shown");
     QCOMPARE(player.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.Process().exitCode(), 0);
