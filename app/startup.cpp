@@ -1,13 +1,13 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
 
-#include "apptitle.h"
-#include "librarystart.h"
-#include "paths.h"
-#include "windowfont.h"
+#include "textfiles/paths.h"
+#include "windows/apptitle.h"
+#include "windows/librarystart.h"
+#include "windows/windowfont.h"
 
 ProgramWindows CreateProgramWindows(const std::string& folder) {
     ProgramWindows windows;

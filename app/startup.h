@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "unit1.h"
-#include "unit2.h"
-#include "unit3.h"
-#include "unit4.h"
+#include "app/helpwindow.h"
+#include "app/splashwindow.h"
+#include "game/gamewindow.h"
+#include "settings/settingsdialog.h"
 
 // The four windows of a run; they live until the program ends and are never made again.
 struct ProgramWindows {

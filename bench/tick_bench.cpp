@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchmarkregistry.h"
-#include "griddrawing.h"
-#include "gridlabel.h"
-#include "unit2.h"
+#include "bench/benchmarkregistry.h"
+#include "game/gamewindow.h"
+#include "game/griddrawing.h"
+#include "game/gridlabel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "cubefield.h"
+#include "game/cubefield.h"
 
-#include "randomgen.h"
+#include "textfiles/randomgen.h"
 
 CubeField CubeField::Random(int columns, int rows, int legko) {
     CubeField field;

@@ -1,4 +1,4 @@
-#include "gamelayout.h"
+#include "game/gamelayout.h"
 
 #include <algorithm>
 

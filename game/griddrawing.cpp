@@ -1,10 +1,10 @@
-#include "griddrawing.h"
+#include "game/griddrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
-#include "gamelayout.h"
+#include "game/gamelayout.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "gridlabel.h"
+#include "game/gridlabel.h"
 
 #include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "griddrawing.h"
+#include "game/griddrawing.h"
 
 GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,9 +1,9 @@
-#include "playcycle.h"
+#include "game/playcycle.h"
 
-#include "countdown.h"
-#include "cp1251.h"
-#include "gamelayout.h"
-#include "strtointloose.h"
+#include "game/countdown.h"
+#include "game/gamelayout.h"
+#include "textfiles/cp1251.h"
+#include "textfiles/strtointloose.h"
 
 namespace {
 

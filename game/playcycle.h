@@ -3,12 +3,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "clock.h"
-#include "cubefield.h"
-#include "gamesettings.h"
-#include "gamestate.h"
-#include "historylog.h"
-#include "playview.h"
+#include "game/cubefield.h"
+#include "game/gamestate.h"
+#include "game/playview.h"
+#include "settings/gamesettings.h"
+#include "settings/historylog.h"
+#include "windows/clock.h"
 
 // The counting game without its window: the play state, the player's name, the current grid and
 // the deadline. A 100 ms tick and two commands move it on; the view draws and shows.

@@ -1,8 +1,8 @@
-#include "historylog.h"
+#include "settings/historylog.h"
 
-#include "clock.h"
-#include "cp1251.h"
-#include "textfiles.h"
+#include "textfiles/cp1251.h"
+#include "textfiles/textfiles.h"
+#include "windows/clock.h"
 
 HistoryLog::HistoryLog(std::string path) : path_(std::move(path)) {}
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "gamesettings.h"
+#include "settings/gamesettings.h"
 
 // "История.txt" beside the program: one line per event, appended, never read back or shortened.
 // Each run reads as a name line followed by its results, indented by three spaces.

@@ -1,16 +1,16 @@
-#include "settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <QGuiApplication>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
-#include "apptitle.h"
-#include "cp1251.h"
-#include "errorbox.h"
-#include "keyedlines.h"
-#include "strtointloose.h"
-#include "textfiles.h"
+#include "textfiles/cp1251.h"
+#include "textfiles/keyedlines.h"
+#include "textfiles/strtointloose.h"
+#include "textfiles/textfiles.h"
+#include "windows/apptitle.h"
+#include "windows/errorbox.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "gamesettings.h"
-#include "linelist.h"
+#include "settings/gamesettings.h"
+#include "textfiles/linelist.h"
 
 // "Программа.ini" beside the program: read once and rewritten in its seven-line form when the game
 // window is made, then kept in memory and saved whenever settings are applied.

@@ -10,8 +10,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "fotoautor.h"
-#include "keyboardstate.h"
+#include "windows/authorwindow.h"
+#include "windows/keyboardstate.h"
 
 class AuthorWindowTest : public QObject {
     Q_OBJECT

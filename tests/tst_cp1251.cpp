@@ -1,7 +1,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "cp1251.h"
+#include "textfiles/cp1251.h"
 
 class Cp1251Test : public QObject {
     Q_OBJECT

@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "helpers/filechild.h"
-#include "linelist.h"
-#include "textfiles.h"
+#include "tests/support/filechild.h"
+#include "textfiles/linelist.h"
+#include "textfiles/textfiles.h"
 
 namespace {
 

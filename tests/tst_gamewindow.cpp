@@ -10,18 +10,18 @@
 #include <QtTest>
 #include <functional>
 
-#include "apptitle.h"
-#include "clock.h"
-#include "cp1251.h"
-#include "errorbox.h"
-#include "gamestate.h"
-#include "gridcolours.h"
-#include "griddrawing.h"
-#include "gridlabel.h"
-#include "keytyping.h"
-#include "randomgen.h"
-#include "textfiles.h"
-#include "unit2.h"
+#include "game/gamestate.h"
+#include "game/gamewindow.h"
+#include "game/griddrawing.h"
+#include "game/gridlabel.h"
+#include "tests/support/gridcolours.h"
+#include "tests/support/keytyping.h"
+#include "textfiles/cp1251.h"
+#include "textfiles/randomgen.h"
+#include "textfiles/textfiles.h"
+#include "windows/apptitle.h"
+#include "windows/clock.h"
+#include "windows/errorbox.h"
 
 namespace {
 

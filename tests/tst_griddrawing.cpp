@@ -2,9 +2,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "apptitle.h"
-#include "gridcolours.h"
-#include "griddrawing.h"
+#include "game/griddrawing.h"
+#include "tests/support/gridcolours.h"
+#include "windows/apptitle.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "apptitle.h"
-#include "librarystart.h"
-#include "unit4.h"
+#include "app/helpwindow.h"
+#include "windows/apptitle.h"
+#include "windows/librarystart.h"
 
 namespace {
 

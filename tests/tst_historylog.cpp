@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "clock.h"
-#include "cp1251.h"
-#include "historylog.h"
-#include "textfiles.h"
+#include "settings/historylog.h"
+#include "textfiles/cp1251.h"
+#include "textfiles/textfiles.h"
+#include "windows/clock.h"
 
 namespace {
 

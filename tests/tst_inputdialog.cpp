@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "apptitle.h"
-#include "errorbox.h"
-#include "inputdialog.h"
-#include "keytyping.h"
-#include "maskededit.h"
-#include "strtointloose.h"
+#include "tests/support/keytyping.h"
+#include "textfiles/strtointloose.h"
+#include "windows/apptitle.h"
+#include "windows/errorbox.h"
+#include "windows/inputdialog.h"
+#include "windows/maskededit.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
-#include "clock.h"
-#include "errorbox.h"
-#include "fotoautor.h"
-#include "keyboardstate.h"
+#include "windows/authorwindow.h"
+#include "windows/clock.h"
+#include "windows/errorbox.h"
+#include "windows/keyboardstate.h"
 
 namespace {
 

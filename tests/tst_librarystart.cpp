@@ -2,9 +2,9 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "fotoautor.h"
-#include "keyboardstate.h"
-#include "librarystart.h"
+#include "windows/authorwindow.h"
+#include "windows/keyboardstate.h"
+#include "windows/librarystart.h"
 
 class LibraryStartTest : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "countdown.h"
-#include "cubefield.h"
-#include "gamelayout.h"
-#include "randomgen.h"
+#include "game/countdown.h"
+#include "game/cubefield.h"
+#include "game/gamelayout.h"
+#include "textfiles/randomgen.h"
 
 class PlayLogicTest : public QObject {
     Q_OBJECT

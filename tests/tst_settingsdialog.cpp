@@ -9,15 +9,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "apptitle.h"
-#include "cp1251.h"
-#include "errorbox.h"
-#include "gamesettings.h"
-#include "gridlabel.h"
-#include "historylog.h"
-#include "settingsfile.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "game/gamewindow.h"
+#include "game/gridlabel.h"
+#include "settings/gamesettings.h"
+#include "settings/historylog.h"
+#include "settings/settingsdialog.h"
+#include "settings/settingsfile.h"
+#include "textfiles/cp1251.h"
+#include "windows/apptitle.h"
+#include "windows/errorbox.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <functional>
 
-#include "apptitle.h"
-#include "textfiles.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "app/splashwindow.h"
+#include "game/gamewindow.h"
+#include "textfiles/textfiles.h"
+#include "windows/apptitle.h"
 
 class SplashTest : public QObject {
     Q_OBJECT

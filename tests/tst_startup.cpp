@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "apptitle.h"
-#include "startup.h"
-#include "textfiles.h"
+#include "app/startup.h"
+#include "textfiles/textfiles.h"
+#include "windows/apptitle.h"
 
 class StartupTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "gamescreen.h"
+#include "tests/endtoend/gamescreen.h"
 
-#include "../gridcolours.h"
+#include "tests/support/gridcolours.h"
 
 namespace GameScreen {
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 
-#include "cp1251.h"
-#include "gamescreen.h"
-#include "x11session.h"
+#include "tests/endtoend/gamescreen.h"
+#include "tests/endtoend/x11session.h"
+#include "textfiles/cp1251.h"
 
 namespace {
 
