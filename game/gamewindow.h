@@ -1,5 +1,7 @@
 #pragma once
 
+// The game window, TForm2.
+
 #include <QMainWindow>
 #include <functional>
 #include <string>

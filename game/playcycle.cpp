@@ -2,8 +2,8 @@
 
 #include "game/countdown.h"
 #include "game/gamelayout.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/strtointloose.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

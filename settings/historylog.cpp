@@ -1,8 +1,8 @@
 #include "settings/historylog.h"
 
-#include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
+#include "windows/cp1251text.h"
 
 HistoryLog::HistoryLog(std::string path) : path_(std::move(path)) {}
 

@@ -10,7 +10,7 @@
 #include <QSlider>
 
 #include "settings/applysettings.h"
-#include "textfiles/cp1251.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 #include "windows/windowfont.h"
 

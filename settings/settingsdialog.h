@@ -1,5 +1,7 @@
 #pragma once
 
+// The settings dialog, TForm3.
+
 #include <QDialog>
 
 #include "settings/gamesettings.h"

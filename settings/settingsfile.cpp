@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "textfiles/cp1251.h"
 #include "textfiles/keyedlines.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {

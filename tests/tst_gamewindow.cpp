@@ -16,11 +16,11 @@
 #include "game/gridlabel.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/randomgen.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 #include "windows/clock.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "settings/historylog.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

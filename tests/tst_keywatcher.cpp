@@ -12,6 +12,7 @@
 #include "windows/clock.h"
 #include "windows/errorbox.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "windows/authorwindow.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 #include "windows/librarystart.h"
 
 class LibraryStartTest : public QObject {

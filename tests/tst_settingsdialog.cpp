@@ -15,8 +15,8 @@
 #include "settings/historylog.h"
 #include "settings/settingsdialog.h"
 #include "settings/settingsfile.h"
-#include "textfiles/cp1251.h"
 #include "windows/apptitle.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {

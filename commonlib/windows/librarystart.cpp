@@ -5,6 +5,7 @@
 #include "textfiles/randomgen.h"
 #include "windows/authorwindow.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 
 namespace {
 

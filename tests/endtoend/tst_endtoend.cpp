@@ -17,7 +17,7 @@
 
 #include "tests/endtoend/gamescreen.h"
 #include "tests/endtoend/x11session.h"
-#include "textfiles/cp1251.h"
+#include "windows/cp1251text.h"
 
 namespace {
 
