@@ -53,27 +53,19 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
     }
 }
 
-std::string FilePath(const std::string& folder, const char* name) {
-    return folder + "\\" + name;
-}
-
 }  // namespace
 
-TForm2::TForm2(const std::string& folder, QWidget* parent)
+TForm2::TForm2(Game& game, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      settingsFile_(FilePath(folder, "Программа.ini")),
-      history_(FilePath(folder, "История.txt")),
-      cycle_(settings_, history_, *this),
+      game_(game),
       namePrompt_(AskPlayerName) {
     setFont(WindowFont());
     CreateControls();
     CreateMenu();
 
     setWindowTitle(ApplicationTitle());
-    settings_ = settingsFile_.LoadAndNormalise();
-    history_.Ensure();
     SetAutoSizedText(Label2, QStringLiteral("Нет имени игрока!"));
     SetAutoSizedText(Label3, QString());
     RunLayout();
@@ -170,7 +162,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 void TForm2::RunLayout() {
-    const GameLayout layout = ComputeLayout(PlayableGrid(settings_));
+    const GameLayout layout = ComputeLayout(PlayableGrid(game_.settings()));
     Label1->Resize(layout.grid);
     for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label3, Label4, Edit1}) {
         control->move(layout.controlsLeft, control->y());
@@ -182,18 +174,18 @@ void TForm2::RunLayout() {
 void TForm2::Timer1Timer() {
     RunReportingErrors([this] {
         if (isVisible()) {
-            cycle_.Tick();
+            game_.cycle().Tick(*this);
         }
     });
 }
 
 void TForm2::N2Click() {
-    RunReportingErrors([this] { cycle_.NewGame(); });
+    RunReportingErrors([this] { game_.cycle().NewGame(*this); });
 }
 
 void TForm2::N5Click() {
     RunReportingErrors([this] {
-        cycle_.Abandon();
+        game_.cycle().Abandon();
         if (settingsDialog_ != nullptr) {
             settingsDialog_->exec();
         }
@@ -208,7 +200,7 @@ void TForm2::N14Click() {
 
 void TForm2::N16Click() {
     RunReportingErrors([this] {
-        cycle_.Abandon();
+        game_.cycle().Abandon();
         if (helpDialog_ != nullptr) {
             helpDialog_->exec();
         }
@@ -217,7 +209,7 @@ void TForm2::N16Click() {
 }
 
 void TForm2::Button1Click() {
-    RunReportingErrors([this] { cycle_.CheckAnswer(); });
+    RunReportingErrors([this] { game_.cycle().CheckAnswer(*this); });
 }
 
 QString TForm2::AskName() {
@@ -242,13 +234,8 @@ void TForm2::DrawCube(int column, int row, const QString& text) {
     Label1->ShowDrawing();
 }
 
-void TForm2::DrawWin(const QString& playerName, int cubeCount) {
-    ::DrawWin(Label1->image(), playerName, cubeCount);
-    Label1->ShowDrawing();
-}
-
-void TForm2::DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) {
-    ::DrawLoss(Label1->image(), playerName, cubeCount, playerAnswer);
+void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
+    ::DrawVerdict(Label1->image(), verdict, outcome);
     Label1->ShowDrawing();
 }
 

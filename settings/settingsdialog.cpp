@@ -51,9 +51,9 @@ QPushButton* AddButton(QWidget* parent, const QString& caption, int left) {
 
 }  // namespace
 
-TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& history,
+TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettings&)> apply,
                QWidget* parent)
-    : QDialog(parent), settings_(settings), settingsFile_(settingsFile), history_(history) {
+    : QDialog(parent), settings_(settings), apply_(std::move(apply)) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
@@ -133,9 +133,7 @@ void TForm3::Button3Click() {
 
 bool TForm3::ApplyReportingErrors() {
     return RunReportingErrors([this] {
-        settings_ = SettingsFromBoxes(ToCp1251(Edit1->text()), ToCp1251(Edit2->text()),
-                                      ToCp1251(Edit3->text()), TrackBar1->value());
-        settingsFile_.Store(settings_);
-        history_.RecordSettings(settings_);
+        apply_(SettingsFromBoxes(ToCp1251(Edit1->text()), ToCp1251(Edit2->text()),
+                                 ToCp1251(Edit3->text()), TrackBar1->value()));
     });
 }
