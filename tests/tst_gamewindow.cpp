@@ -11,9 +11,11 @@
 #include <functional>
 
 #include "game/game.h"
+#include "game/gamelayout.h"
 #include "game/gamewindow.h"
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
+#include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
 #include "textfiles/textfiles.h"
@@ -54,21 +56,12 @@ int CountColour(const QImage& image, const QColor& colour) {
     return count;
 }
 
-// The cells that show a cube: their middle is fuchsia.
 QList<QPoint> CubesShown(const QImage& grid) {
-    QList<QPoint> cells;
-    for (int i = 0; i < grid.width() / 48; ++i) {
-        for (int j = 0; j < grid.height() / 48; ++j) {
-            if (grid.pixelColor(48 * i + 24, 48 * j + 40) == kFuchsia) {
-                cells.append(QPoint(i, j));
-            }
-        }
-    }
-    return cells;
+    return GameScreen::CubeCells(grid, grid.width() / kCellSize, grid.height() / kCellSize);
 }
 
 QImage Cell(const QImage& grid, QPoint cell) {
-    return grid.copy(48 * cell.x(), 48 * cell.y(), 48, 48);
+    return grid.copy(QRect(cell * kCellSize, QSize(kCellSize, kCellSize)));
 }
 
 }  // namespace
@@ -575,8 +568,8 @@ void GameWindowTest::outOfRangeSettingsStayPlayable() {
     const auto window =
         ShownWindow(QStringLiteral("dlinax=0\r\ndlinay=300\r\nlegko=-4\r\ntim=1000\r\n"));
     QCOMPARE(game_->settings().dlinax, 0);
-    QCOMPARE(window->Label1->image().size(), QSize(48, 48 * 255));
-    QCOMPARE(window->clientArea()->size(), QSize(550, 48 * 255));
+    QCOMPARE(window->Label1->image().size(), QSize(kCellSize, kCellSize * 255));
+    QCOMPARE(window->clientArea()->size(), QSize(550, kCellSize * 255));
 
     const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
     QCOMPARE(cubes.size(), 255);

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "tests/endtoend/gamescreen.h"
 #include "tests/endtoend/x11session.h"
+#include "tests/support/gamescreen.h"
 #include "windows/cp1251text.h"
 
 namespace {
