@@ -79,8 +79,15 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     TrackBar1->setTickInterval(1);
 
     // The spaces put the "х" between the two size boxes and the two words under the bar's ends.
-    Label1 = AddLabel(this, QStringLiteral("Размер поля (5-10):") + QString(38, u' ') + u'х', 8, 8);
-    Label2 = AddLabel(this, QStringLiteral("Время показа (задержка) (1000-10000 мс):"), 8, 32);
+    Label1 = AddLabel(this,
+                      QStringLiteral("Размер поля (%1-%2):").arg(kMinCells).arg(kMaxCells) +
+                          QString(38, u' ') + u'х',
+                      8, 8);
+    Label2 = AddLabel(this,
+                      QStringLiteral("Время показа (задержка) (%1-%2 мс):")
+                          .arg(kMinDisplayTime)
+                          .arg(kMaxDisplayTime),
+                      8, 32);
     Label3 = AddLabel(this, QStringLiteral("Уровень сложности:"), 8, 56);
     Label4 = AddLabel(this, QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"),
                       8, 104);
