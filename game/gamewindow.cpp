@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "game/gamelayout.h"
@@ -21,17 +20,11 @@
 #include "windows/inputdialog.h"
 #include "windows/screentext.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
 constexpr int kTickMs = 100;
-
-QFont PixelFont(const QFont& base, int pixelSize, bool bold = false) {
-    QFont font(base);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -82,7 +75,7 @@ void TForm2::CreateControls() {
 
     Label1 = new GridLabel(client_);
     Label1->move(0, 0);
-    const QFont labelFont = PixelFont(font(), 19);
+    const QFont labelFont = PixelFont(19);
     Label2 = MakeLabel(client_, 8, QColor(0x00, 0x80, 0x00), labelFont);
     Label3 = MakeLabel(client_, 64, QColor(0xFF, 0x00, 0x00), labelFont);
     Label4 = MakeLabel(client_, 120, QColor(0x00, 0x00, 0xFF), labelFont);
@@ -90,11 +83,11 @@ void TForm2::CreateControls() {
 
     Edit1 = new QLineEdit(client_);
     Edit1->setGeometry(0, 168, 233, 32);
-    Edit1->setFont(PixelFont(font(), 19, true));
+    Edit1->setFont(PixelFont(19, true));
 
     Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
     Button1->setGeometry(0, 200, 161, 25);
-    Button1->setFont(PixelFont(font(), 16, true));
+    Button1->setFont(PixelFont(16, true));
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     setTabOrder(Edit1, Button1);
 
@@ -141,19 +134,11 @@ void TForm2::SetNamePrompt(std::function<QString()> prompt) {
 void TForm2::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
     adjustSize();
-    CenterOnScreen();
+    CentreOnScreen(this);
     QEventLoop loop;
     connect(this, &TForm2::Closed, &loop, &QEventLoop::quit);
     show();
     loop.exec(QEventLoop::DialogExec);
-}
-
-void TForm2::CenterOnScreen() {
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

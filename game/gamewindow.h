@@ -72,7 +72,6 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
-    void CenterOnScreen();
 
     QString AskName() override;
     void RepaintGrid() override;

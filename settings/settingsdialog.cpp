@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSlider>
 
@@ -13,6 +12,7 @@
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ QPushButton* AddButton(QWidget* parent, const QString& caption, int left) {
 TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettings&)> apply,
                QWidget* parent)
     : QDialog(parent), settings_(settings), apply_(std::move(apply)) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     const QFont font = WindowFont();
     setFont(font);
@@ -106,7 +105,7 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
 
 void TForm3::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        move(screen()->availableGeometry().center() - rect().center());
+        CentreOnScreen(this, Centred::ClientArea);
         FormShow();
     }
     QDialog::showEvent(event);
@@ -114,11 +113,9 @@ void TForm3::showEvent(QShowEvent* event) {
 
 void TForm3::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape: the dialog closes only by its buttons or its close box.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+    if (!IgnoreEscape(event)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm3::FormShow() {

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "windows/errorbox.h"
 #include "windows/screentext.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
@@ -37,11 +37,9 @@ QString& PicturePath() {
 class AuthorDialog : public QDialog {
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
+        if (!IgnoreEscape(event)) {
+            QDialog::keyPressEvent(event);
         }
-        QDialog::keyPressEvent(event);
     }
 };
 
@@ -50,16 +48,6 @@ protected:
 int FrameWidth(QWidget* window) {
     window->winId();
     return window->frameGeometry().width() - window->geometry().width();
-}
-
-void CentreOnScreen(QWidget* window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 }  // namespace
@@ -83,8 +71,8 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     author->CloseButton = new QPushButton(form);
     author->CloseTimer = new QTimer(qApp);
 
-    form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint);
+    // No system menu on this one.
+    form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
     const int clientHeight = picture.height();
     const int clientWidth = kOuterWidth - FrameWidth(form);
     form->setFixedSize(clientWidth, clientHeight);
