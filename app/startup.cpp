@@ -31,7 +31,7 @@ Program CreateProgram(const std::string& folder, std::uint64_t seed) {
 
 int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
-    StartCommonLibrary();
+    StartCommonLibrary(QStringLiteral(":/author.png"));
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon-48.png"));

@@ -20,8 +20,6 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonBottomGap = 10;
 constexpr int kTextMargin = 8;
 
-const QString kDefaultPicturePath = QStringLiteral(":/author.png");
-
 const QString kAuthorName = QStringLiteral("Фома Кубиков");
 const QString kAboutAuthor = QStringLiteral(
     "Фома Кубиков придумал «Сочтилку» для тех, кто любит считать быстрее, чем моргает.\r\r"
@@ -29,7 +27,7 @@ const QString kAboutAuthor = QStringLiteral(
     "Спасибо, что играете!");
 
 QString& PicturePath() {
-    static QString path = kDefaultPicturePath;
+    static QString path;
     return path;
 }
 
@@ -53,7 +51,7 @@ int FrameWidth(QWidget* window) {
 }  // namespace
 
 void SetAuthorPicturePath(const QString& path) {
-    PicturePath() = path.isEmpty() ? kDefaultPicturePath : path;
+    PicturePath() = path;
 }
 
 std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {

@@ -52,5 +52,5 @@ private:
     tFotoAutor() = default;
 };
 
-// Where the author's picture comes from; tests point it elsewhere, an empty path restores it.
+// Where the author's picture comes from: the program hands it over when it starts the library.
 void SetAuthorPicturePath(const QString& path);
