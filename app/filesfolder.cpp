@@ -1,13 +1,13 @@
-#include "filesfolder.h"
+#include "app/filesfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
-#include "historylog.h"
-#include "platformfiles.h"
-#include "settingsfile.h"
-#include "textfiles.h"
+#include "platform/platformfiles.h"
+#include "settings/historylog.h"
+#include "settings/settingsfile.h"
+#include "textfiles/textfiles.h"
 
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId) {

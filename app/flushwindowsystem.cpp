@@ -1,4 +1,4 @@
-#include "flushwindowsystem.h"
+#include "app/flushwindowsystem.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,11 +7,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "apptitle.h"
-#include "filesfolder.h"
-#include "librarystart.h"
-#include "paths.h"
-#include "windowfont.h"
+#include "app/filesfolder.h"
+#include "textfiles/paths.h"
+#include "textfiles/randomgen.h"
+#include "windows/apptitle.h"
+#include "windows/librarystart.h"
+#include "windows/windowfont.h"
 
 namespace {
 
@@ -42,35 +43,40 @@ private:
 
 }  // namespace
 
-ProgramWindows CreateStartWindows(const std::string& folder) {
-    ProgramWindows windows;
-    windows.splash = std::make_unique<TForm1>();
-    windows.game = std::make_unique<TForm2>(folder);
-    windows.splash->SetGameWindow(windows.game.get());
-    windows.splash->Timer1->start();
-    return windows;
+GameFiles GameFilesIn(const std::string& folder) {
+    return {folder + "\\" + kSettingsFileName, folder + "\\" + kHistoryFileName};
 }
 
-void CreateHiddenWindows(ProgramWindows& windows) {
-    if (windows.settings) {
+Program CreateStartWindows(const std::string& folder, std::uint64_t seed) {
+    Program program;
+    program.splash = std::make_unique<TForm1>();
+    program.game = std::make_unique<Game>(GameFilesIn(folder), seed);
+    program.gameWindow = std::make_unique<TForm2>(*program.game);
+    program.splash->SetGameWindow(program.gameWindow.get());
+    program.splash->Timer1->start();
+    return program;
+}
+
+void CreateHiddenWindows(Program& program) {
+    if (program.settings) {
         return;
     }
-    TForm2& game = *windows.game;
-    windows.settings =
-        std::make_unique<TForm3>(game.settings(), game.settingsFile(), game.history());
-    windows.help = std::make_unique<TForm4>();
-    game.SetDialogs(windows.settings.get(), windows.help.get());
+    Game& game = *program.game;
+    program.settings = std::make_unique<TForm3>(
+        game.settings(), [&game](const GameSettings& settings) { game.ApplySettings(settings); });
+    program.help = std::make_unique<TForm4>();
+    program.gameWindow->SetDialogs(program.settings.get(), program.help.get());
 }
 
-ProgramWindows CreateProgramWindows(const std::string& folder) {
-    ProgramWindows windows = CreateStartWindows(folder);
-    CreateHiddenWindows(windows);
-    return windows;
+Program CreateProgram(const std::string& folder, std::uint64_t seed) {
+    Program program = CreateStartWindows(folder, seed);
+    CreateHiddenWindows(program);
+    return program;
 }
 
 int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
-    StartCommonLibrary();
+    StartCommonLibrary(QStringLiteral(":/author.png"));
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon-48.png"));
@@ -83,11 +89,11 @@ int RunProgram(int argc, char** argv) {
 
     // The two windows that stay hidden until the player asks for them are made once the splash is
     // on the screen: nothing a player or a file can see changes, and the splash comes up sooner.
-    ProgramWindows windows =
-        CreateStartWindows(ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID));
-    const auto createHidden = [&windows] { CreateHiddenWindows(windows); };
-    new FirstPaint(windows.splash->Image1, createHidden);
-    QTimer::singleShot(kHiddenWindowsAtLatestMs, windows.splash.get(), createHidden);
-    windows.splash->show();
+    Program program = CreateStartWindows(
+        ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID), ClockSeed());
+    const auto createHidden = [&program] { CreateHiddenWindows(program); };
+    new FirstPaint(program.splash->Image1, createHidden);
+    QTimer::singleShot(kHiddenWindowsAtLatestMs, program.splash.get(), createHidden);
+    program.splash->show();
     return QApplication::exec();
 }

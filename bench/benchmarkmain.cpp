@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "benchmarkregistry.h"
+#include "bench/benchmarkregistry.h"
 
 std::vector<Benchmark>& Benchmarks() {
     static std::vector<Benchmark> benchmarks;

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "benchmarkregistry.h"
-#include "cp1251.h"
-#include "linelist.h"
-#include "textfiles.h"
+#include "bench/benchmarkregistry.h"
+#include "textfiles/linelist.h"
+#include "textfiles/textfiles.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchmarkregistry.h"
-#include "griddrawing.h"
-#include "gridlabel.h"
-#include "unit2.h"
+#include "bench/benchmarkregistry.h"
+#include "game/gamewindow.h"
+#include "game/griddrawing.h"
+#include "game/gridlabel.h"
 
 namespace {
 
@@ -54,7 +54,10 @@ void MeasureGrid(int columns, int rows) {
                        .toLatin1());
     settings.close();
 
-    TForm2 window(folder.path().toStdString());
+    Game game({settings.fileName().toStdString(),
+               folder.filePath(QStringLiteral("История.txt")).toStdString()},
+              1);
+    TForm2 window(game);
     window.Timer1->stop();
     window.SetNamePrompt([] { return QStringLiteral("Игрок"); });
     window.show();

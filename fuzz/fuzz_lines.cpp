@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "linelist.h"
+#include "textfiles/linelist.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "strtointloose.h"
+#include "textfiles/strtointloose.h"
 
 namespace {
 

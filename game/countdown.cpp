@@ -1,4 +1,4 @@
-#include "countdown.h"
+#include "game/countdown.h"
 
 #include <cmath>
 

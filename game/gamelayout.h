@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QSize>
 
-#include "gamesettings.h"
+#include "settings/gamesettings.h"
 
 inline constexpr int kCellSize = 48;
 

@@ -1,4 +1,4 @@
-#include "griddrawing.h"
+#include "game/griddrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "gamelayout.h"
-#include "windowfont.h"
+#include "game/gamelayout.h"
+#include "windows/windowfont.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ const QColor kFuchsia(0xFF, 0x00, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QFont GridFont(int pointSize) {
@@ -159,18 +158,10 @@ bool DrawWelcome(QImage& grid, const QString& title) {
                        40, kRed, kLime});
 }
 
-bool DrawWin(QImage& grid, const QString& playerName, int cubeCount) {
-    return WriteTexts(
-        grid, {QPoint(5, 0), QStringLiteral("УРА! %1,").arg(playerName), 20, kBlue, kLime},
-        {QPoint(5, 35), QStringLiteral("Вы верно сосчитали %1 кубиков!!!").arg(cubeCount), 20,
-         kBlue, kLime});
-}
-
-bool DrawLoss(QImage& grid, const QString& playerName, int cubeCount, int playerAnswer) {
-    return WriteTexts(
-        grid,
-        {QPoint(5, 0), QStringLiteral("Увы! %1, Вы проиграли!").arg(playerName), 18, kBlack, kRed},
-        {QPoint(5, 35),
-         QStringLiteral("Правильный ответ %1, а не %2!").arg(cubeCount).arg(playerAnswer), 18,
-         kBlack, kRed});
+bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
+    const auto line = [&](const VerdictLine& picture) {
+        return GridText{picture.topLeft, FillVerdictText(picture.text, outcome, QString()),
+                        verdict.pointSize, QColor(verdict.colour), QColor(verdict.background)};
+    };
+    return WriteTexts(grid, line(verdict.picture[0]), line(verdict.picture[1]));
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "game/verdicts.h"
+
 // The pictures of the game grid. They paint straight into the grid's image, so each lasts until the
 // grid is next repainted; whatever falls outside the image is cut off. Texts sit on an opaque box
 // of the current brush colour, their top-left corner at the given point. Each drawing tells whether
@@ -19,5 +21,4 @@ bool RepaintGrid(QImage& grid);
 bool DrawCube(QImage& grid, int column, int row, const QString& text);
 
 bool DrawWelcome(QImage& grid, const QString& title);
-bool DrawWin(QImage& grid, const QString& playerName, int cubeCount);
-bool DrawLoss(QImage& grid, const QString& playerName, int cubeCount, int playerAnswer);
+bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);

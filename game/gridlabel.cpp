@@ -1,10 +1,10 @@
-#include "gridlabel.h"
+#include "game/gridlabel.h"
 
 #include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "griddrawing.h"
+#include "game/griddrawing.h"
 
 namespace {
 
@@ -16,10 +16,9 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
             return DrawWelcome(grid, drawing.text);
         case GridDrawing::Kind::Cube:
             return DrawCube(grid, drawing.first, drawing.second, drawing.text);
-        case GridDrawing::Kind::Win:
-            return DrawWin(grid, drawing.text, drawing.first);
-        case GridDrawing::Kind::Loss:
-            return DrawLoss(grid, drawing.text, drawing.first, drawing.second);
+        case GridDrawing::Kind::Verdict:
+            return DrawVerdict(grid, *drawing.verdict,
+                               {drawing.text, drawing.first, drawing.second});
     }
     return true;
 }
@@ -27,7 +26,8 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
 }  // namespace
 
 std::size_t GridLabel::DrawingHash::operator()(const GridDrawing& drawing) const {
-    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.first, drawing.second);
+    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.first, drawing.second,
+                      drawing.verdict);
 }
 
 GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {

@@ -5,15 +5,18 @@
 #include <QWidget>
 #include <unordered_set>
 
+#include "game/verdicts.h"
+
 // One picture the play cycle asks for, with everything it depends on: the same drawing on the same
 // image always gives the same pixels.
 struct GridDrawing {
-    enum class Kind { Repaint, Welcome, Cube, Win, Loss };
+    enum class Kind { Repaint, Welcome, Cube, Verdict };
 
     Kind kind;
     QString text;    // the title, the player's name or the cube's number
     int first = 0;   // the column, or the cube count
     int second = 0;  // the row, or the player's answer
+    const Verdict* verdict = nullptr;
 
     bool operator==(const GridDrawing&) const = default;
 };

@@ -1,8 +1,8 @@
-#include "applysettings.h"
+#include "settings/applysettings.h"
 
 #include <algorithm>
 
-#include "strtointloose.h"
+#include "textfiles/strtointloose.h"
 
 GameSettings SettingsFromBoxes(std::string_view widthText, std::string_view heightText,
                                std::string_view timeText, int legko) {

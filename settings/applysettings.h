@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "gamesettings.h"
+#include "settings/gamesettings.h"
 
 // The ranges the settings dialog keeps the game within; a hand-edited settings file may hold
 // others.

@@ -3,12 +3,12 @@
 #include <QString>
 #include <string>
 
-#include "gamesettings.h"
+#include "settings/gamesettings.h"
 
 inline constexpr char kHistoryFileName[] = "История.txt";
 
-// "История.txt" in the game's files folder: one line per event, appended, never read back or
-// shortened. Each run reads as a name line followed by its results, indented by three spaces.
+// The history file: one line per event, appended, never read back or shortened.
+// Each run reads as a name line followed by its results, indented by three spaces.
 class HistoryLog {
 public:
     explicit HistoryLog(std::string path);
@@ -17,12 +17,10 @@ public:
     void Ensure();
 
     void RecordName(const QString& playerName);
-    void RecordWin(int cubeCount);
-    void RecordLoss(int cubeCount, int playerAnswer);
     void RecordSettings(const GameSettings& settings);
+    // A line as it stands, such as a verdict's.
+    void Record(const QString& line);
 
 private:
-    void Append(const QString& line);
-
     std::string path_;
 };

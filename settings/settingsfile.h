@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "gamesettings.h"
-#include "linelist.h"
+#include "settings/gamesettings.h"
+#include "textfiles/linelist.h"
 
 inline constexpr char kSettingsFileName[] = "Программа.ini";
 
-// "Программа.ini" in the game's files folder: read once and rewritten in its seven-line form when
-// the game window is made, then kept in memory and saved whenever settings are applied.
+// The settings file: read once and, unless it already holds it byte for byte, rewritten in its
+// seven-line form when the game is made, then kept in memory and saved whenever settings are
+// applied.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);

@@ -1,7 +1,7 @@
 #include <QDateTime>
 #include <QtTest>
 
-#include "clock.h"
+#include "windows/clock.h"
 
 class ClockTest : public QObject {
     Q_OBJECT

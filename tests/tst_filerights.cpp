@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "helpers/filechild.h"
-#include "textfiles.h"
+#include "tests/support/filechild.h"
+#include "textfiles/textfiles.h"
 
 namespace {
 

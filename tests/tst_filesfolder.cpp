@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "filesfolder.h"
-#include "textfiles.h"
+#include "app/filesfolder.h"
+#include "textfiles/textfiles.h"
 
 // The folders a player meets, given modes that let the player write in them or not. The choice is
 // made as the player: nobody when the test runs as root, whom no mode stops.

@@ -10,10 +10,10 @@
 #include <map>
 #include <memory>
 
-#include "helpers/filechild.h"
-#include "linelist.h"
-#include "platformfiles.h"
-#include "textfiles.h"
+#include "platform/platformfiles.h"
+#include "tests/support/filechild.h"
+#include "textfiles/linelist.h"
+#include "textfiles/textfiles.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "apptitle.h"
-#include "gridcolours.h"
-#include "griddrawing.h"
+#include "game/griddrawing.h"
+#include "tests/support/gridcolours.h"
+#include "windows/apptitle.h"
 
 namespace {
 
@@ -33,6 +33,11 @@ struct TextCheck {
 using Drawing = std::function<void(QImage&)>;
 // A drawing with its report of whether it changed any pixel.
 using ReportingDrawing = std::function<bool(QImage&)>;
+
+// The picture of the verdict that the play cycle gives the outcome.
+void DrawOutcome(QImage& grid, const Outcome& outcome) {
+    DrawVerdict(grid, VerdictOn(outcome), outcome);
+}
 
 }  // namespace
 
@@ -90,12 +95,12 @@ void GridDrawingTest::drawings_data() {
         << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
         << QList<TextCheck>{};
     QTest::newRow("win") << defaultGrid << Drawing([](QImage& grid) {
-        DrawWin(grid, QStringLiteral("Аня"), 12);
+        DrawOutcome(grid, {QStringLiteral("Аня"), 12, 12});
     }) << QList<PixelCheck>{{{6, 1}, kLime}, {{4, 1}, kWhite}, {{6, 36}, kLime}, {{4, 36}, kWhite}}
                          << QList<TextCheck>{{{5, 0, 331, 34}, kBlue}, {{5, 35, 331, 34}, kBlue}}
                          << QList<TextCheck>{};
     QTest::newRow("loss") << defaultGrid << Drawing([](QImage& grid) {
-        DrawLoss(grid, QStringLiteral("Аня"), 7, 0);
+        DrawOutcome(grid, {QStringLiteral("Аня"), 7, 0});
     }) << QList<PixelCheck>{{{6, 1}, kRed}, {{4, 1}, kWhite}, {{6, 36}, kRed}, {{4, 36}, kWhite}}
                           << QList<TextCheck>{{{5, 0, 331, 34}, kBlack}, {{5, 35, 331, 34}, kBlack}}
                           << QList<TextCheck>{};
@@ -126,7 +131,7 @@ void GridDrawingTest::drawings() {
 void GridDrawingTest::repaintWipesEverything() {
     QImage grid = MakeGridImage(QSize(240, 240));
     DrawCube(grid, 0, 0, QStringLiteral("1"));
-    DrawLoss(grid, QStringLiteral("Аня"), 1, 2);
+    DrawOutcome(grid, {QStringLiteral("Аня"), 1, 2});
 
     RepaintGrid(grid);
 
@@ -152,10 +157,12 @@ void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
         << QSize(240, 96)
         << ReportingDrawing([](QImage& grid) { return DrawWelcome(grid, ApplicationTitle()); });
     QTest::newRow("win") << defaultGrid << ReportingDrawing([](QImage& grid) {
-        return DrawWin(grid, QStringLiteral("Аня"), 12);
+        const Outcome outcome{QStringLiteral("Аня"), 12, 12};
+        return DrawVerdict(grid, VerdictOn(outcome), outcome);
     });
     QTest::newRow("loss") << defaultGrid << ReportingDrawing([](QImage& grid) {
-        return DrawLoss(grid, QStringLiteral("Аня"), 7, 0);
+        const Outcome outcome{QStringLiteral("Аня"), 7, 0};
+        return DrawVerdict(grid, VerdictOn(outcome), outcome);
     });
     QTest::newRow("repaint") << defaultGrid
                              << ReportingDrawing([](QImage& grid) { return RepaintGrid(grid); });

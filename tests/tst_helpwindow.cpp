@@ -8,9 +8,9 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "apptitle.h"
-#include "librarystart.h"
-#include "unit4.h"
+#include "app/helpwindow.h"
+#include "windows/apptitle.h"
+#include "windows/librarystart.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "apptitle.h"
-#include "errorbox.h"
-#include "inputdialog.h"
-#include "keytyping.h"
-#include "maskededit.h"
-#include "strtointloose.h"
-#include "windowfont.h"
+#include "tests/support/keytyping.h"
+#include "textfiles/strtointloose.h"
+#include "windows/apptitle.h"
+#include "windows/errorbox.h"
+#include "windows/inputdialog.h"
+#include "windows/maskededit.h"
+#include "windows/windowfont.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "keyboardstate.h"
+#include "windows/keyboardstate.h"
 
 namespace {
 

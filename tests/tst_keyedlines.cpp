@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "keyedlines.h"
-#include "linelisttesting.h"
+#include "tests/support/linelisttesting.h"
+#include "textfiles/keyedlines.h"
 
 class KeyedLinesTest : public QObject {
     Q_OBJECT

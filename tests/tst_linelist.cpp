@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "linelist.h"
-#include "linelisttesting.h"
+#include "tests/support/linelisttesting.h"
+#include "textfiles/linelist.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "keytyping.h"
-#include "maskededit.h"
+#include "tests/support/keytyping.h"
+#include "windows/maskededit.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QTest>
 
-#include "cp1251.h"
-#include "paths.h"
+#include "textfiles/paths.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

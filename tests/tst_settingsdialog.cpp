@@ -9,15 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "apptitle.h"
-#include "cp1251.h"
-#include "errorbox.h"
-#include "gamesettings.h"
-#include "gridlabel.h"
-#include "historylog.h"
-#include "settingsfile.h"
-#include "unit2.h"
-#include "unit3.h"
+#include "game/game.h"
+#include "game/gamewindow.h"
+#include "game/gridlabel.h"
+#include "settings/gamesettings.h"
+#include "settings/settingsdialog.h"
+#include "windows/apptitle.h"
+#include "windows/cp1251text.h"
+#include "windows/errorbox.h"
 
 namespace {
 
@@ -55,13 +54,17 @@ QByteArray HistoryLine(int dlinax, int dlinay, int tim, int legko) {
     return QByteArray::fromStdString(ToCp1251(text));
 }
 
-// The settings as the game window holds them after loading the file, with the dialog on them.
+// The game as start-up makes it from the file, with the dialog on its settings.
 struct Fixture {
-    explicit Fixture(const QByteArray& initialFile = QByteArray()) {
+    explicit Fixture(const QByteArray& initialFile = QByteArray())
+        : game(FilesHolding(initialFile), 1) {}
+
+    // The game's files, the settings file holding the given bytes when there are any.
+    GameFiles FilesHolding(const QByteArray& initialFile) const {
         if (!initialFile.isEmpty()) {
             WriteBytes(settingsPath, initialFile);
         }
-        settings = settingsFile.LoadAndNormalise();
+        return {settingsPath.toStdString(), historyPath.toStdString()};
     }
 
     void Type(const QString& width, const QString& height, const QString& time) {
@@ -73,10 +76,9 @@ struct Fixture {
     QTemporaryDir dir;
     QString settingsPath = dir.filePath(QStringLiteral("Программа.ini"));
     QString historyPath = dir.filePath(QStringLiteral("История.txt"));
-    SettingsFile settingsFile{settingsPath.toStdString()};
-    HistoryLog history{historyPath.toStdString()};
-    GameSettings settings;
-    TForm3 dialog{settings, settingsFile, history};
+    Game game;
+    const GameSettings& settings = game.settings();
+    TForm3 dialog{settings, [this](const GameSettings& applied) { game.ApplySettings(applied); }};
 };
 
 }  // namespace
@@ -199,7 +201,7 @@ private slots:
         f.dialog.TrackBar1->setValue(8);
         f.dialog.Button2->click();
 
-        f.settings = GameSettings{6, 8, 7000, 4};
+        f.game.ApplySettings(GameSettings{6, 8, 7000, 4});
         f.dialog.show();
         QCOMPARE(f.dialog.Edit1->text(), QStringLiteral("6"));
         QCOMPARE(f.dialog.Edit2->text(), QStringLiteral("8"));
@@ -339,9 +341,13 @@ private slots:
         QFETCH(QSize, grid);
         QFETCH(QSize, client);
         QTemporaryDir dir;
-        TForm2 game(dir.path().toStdString());
+        Game state({dir.filePath(QStringLiteral("Программа.ini")).toStdString(),
+                    dir.filePath(QStringLiteral("История.txt")).toStdString()},
+                   1);
+        TForm2 game(state);
         game.SetNamePrompt([] { return QStringLiteral("Тест"); });
-        TForm3 dialog(game.settings(), game.settingsFile(), game.history());
+        TForm3 dialog(state.settings(),
+                      [&state](const GameSettings& applied) { state.ApplySettings(applied); });
         game.SetDialogs(&dialog, nullptr);
 
         bool shownModally = false;

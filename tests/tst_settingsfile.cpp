@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "apptitle.h"
-#include "cp1251.h"
-#include "errorbox.h"
-#include "platformfiles.h"
-#include "settingsfile.h"
-#include "textfiles.h"
+#include "platform/platformfiles.h"
+#include "settings/settingsfile.h"
+#include "textfiles/textfiles.h"
+#include "windows/apptitle.h"
+#include "windows/cp1251text.h"
+#include "windows/errorbox.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <limits>
 
-#include "strtointloose.h"
+#include "textfiles/strtointloose.h"
 
 class StrToIntLooseTest : public QObject {
     Q_OBJECT

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "linelist.h"
-#include "linelisttesting.h"
-#include "platformfiles.h"
-#include "textfiles.h"
+#include "platform/platformfiles.h"
+#include "tests/support/linelisttesting.h"
+#include "textfiles/linelist.h"
+#include "textfiles/textfiles.h"
 
 namespace {
 

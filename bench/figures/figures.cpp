@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "processstats.h"
-#include "x11session.h"
+#include "bench/figures/processstats.h"
+#include "tests/endtoend/x11session.h"
 
 namespace {
 

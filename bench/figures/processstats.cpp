@@ -1,4 +1,4 @@
-#include "processstats.h"
+#include "bench/figures/processstats.h"
 
 #include <unistd.h>
 

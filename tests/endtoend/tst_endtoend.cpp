@@ -20,9 +20,9 @@
 #include <memory>
 #include <optional>
 
-#include "cp1251.h"
-#include "gamescreen.h"
-#include "x11session.h"
+#include "tests/endtoend/x11session.h"
+#include "tests/support/gamescreen.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

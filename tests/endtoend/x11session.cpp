@@ -1,4 +1,4 @@
-#include "x11session.h"
+#include "tests/endtoend/x11session.h"
 
 #include <QColorSpace>
 #include <QElapsedTimer>

@@ -1,0 +1,48 @@
+#pragma once
+
+// The splash window, TForm1.
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTimer;
+class TForm2;
+
+// The splash, the program's main window. It shows its picture for three seconds, hides while the
+// game window is up, then comes back and fades out while "Программа закрывается..." blinks; when it
+// has faded away, or when it is closed, the program ends.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    void SetGameWindow(TForm2* gameWindow);
+
+    // What ending the program does; the event loop's quit unless a test observes it.
+    void SetEndProgram(std::function<void()> endProgram);
+
+    void Timer1Timer();
+    void Timer2Timer();
+
+    // 255 opaque, 0 gone.
+    int blendValue() const { return blendValue_; }
+    bool gameShown() const { return gameShown_; }
+
+    QLabel* Image1;
+    QLabel* Label1;  // "Программа закрывается..."
+    QTimer* Timer1;  // 3000 ms until the game, then 5 ms per fade step
+    QTimer* Timer2;  // the notice's blink
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void EndProgram();
+
+    TForm2* gameWindow_ = nullptr;
+    std::function<void()> endProgram_;
+    int blendValue_ = 255;
+    bool gameShown_ = false;
+};

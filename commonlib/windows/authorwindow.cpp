@@ -1,0 +1,129 @@
+#include "windows/authorwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include "windows/errorbox.h"
+#include "windows/screentext.h"
+#include "windows/windowhabits.h"
+
+namespace {
+
+constexpr int kOuterWidth = 400;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonBottomGap = 10;
+constexpr int kTextMargin = 8;
+
+const QString kAuthorName = QStringLiteral("Фома Кубиков");
+const QString kAboutAuthor = QStringLiteral(
+    "Фома Кубиков придумал «Сочтилку» для тех, кто любит считать быстрее, чем моргает.\r\r"
+    "Он собирает деревянные кубики и уверен, что внимание тренируется, как мышцы.\r\r"
+    "Спасибо, что играете!");
+
+QString& PicturePath() {
+    static QString path;
+    return path;
+}
+
+// Escape alone must leave the window open; only Shift with Escape closes it.
+class AuthorDialog : public QDialog {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!IgnoreEscape(event)) {
+            QDialog::keyPressEvent(event);
+        }
+    }
+};
+
+// Some window systems tell a window's frame as soon as the window exists, X11 only once it has
+// been shown; an unknown frame counts as none.
+int FrameWidth(QWidget* window) {
+    window->winId();
+    return window->frameGeometry().width() - window->geometry().width();
+}
+
+}  // namespace
+
+void SetAuthorPicturePath(const QString& path) {
+    PicturePath() = path;
+}
+
+std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
+    const QPixmap picture(PicturePath());
+    if (picture.isNull()) {
+        ShowErrorBox(QStringLiteral("Не удалось загрузить рисунок «%1».").arg(PicturePath()));
+        return nullptr;
+    }
+
+    std::unique_ptr<tFotoAutor> author(new tFotoAutor);
+    QDialog* form = new AuthorDialog;
+    author->AuthorForm = form;
+    author->Photo = new QLabel(form);
+    author->AboutText = new QLabel(form);
+    author->CloseButton = new QPushButton(form);
+    author->CloseTimer = new QTimer(qApp);
+
+    // No system menu on this one.
+    form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
+    const int clientHeight = picture.height();
+    const int clientWidth = kOuterWidth - FrameWidth(form);
+    form->setFixedSize(clientWidth, clientHeight);
+    form->setWindowTitle(kAuthorName);
+
+    author->Photo->setPixmap(picture);
+    author->Photo->resize(picture.size());
+    const int photoLeft = clientWidth - author->Photo->width();
+    author->Photo->move(photoLeft, 0);
+
+    QPushButton* button = author->CloseButton;
+    button->setObjectName(QStringLiteral("CloseButton"));
+    connect(button, &QPushButton::clicked, author.get(), &tFotoAutor::CloseAuthor);
+    const int buttonTop = clientHeight - kButtonHeight - kButtonBottomGap;
+    button->setGeometry(photoLeft / 2 - kButtonWidth / 2, buttonTop, kButtonWidth, kButtonHeight);
+    button->setText(QStringLiteral("Исчезни!"));
+
+    QLabel* text = author->AboutText;
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setWordWrap(true);
+    text->setGeometry(kTextMargin, kTextMargin, photoLeft - 2 * kTextMargin,
+                      buttonTop - 2 * kTextMargin);
+    text->setText(ScreenText(kAboutAuthor));
+
+    connect(author->CloseTimer, &QTimer::timeout, author.get(), &tFotoAutor::PollCloseKeys);
+    author->CloseTimer->start(kKeyPollInterval);
+
+    CentreOnScreen(form);
+    return author;
+}
+
+std::unique_ptr<tFotoAutor> tFotoAutor::ShowAuthor() {
+    std::unique_ptr<tFotoAutor> author = BuildAuthor();
+    if (author != nullptr) {
+        author->AuthorForm->exec();
+    }
+    return author;
+}
+
+tFotoAutor::~tFotoAutor() {
+    delete AuthorForm;
+    AuthorForm = nullptr;
+    delete CloseTimer;
+}
+
+void tFotoAutor::PollCloseKeys() {
+    if (IsKeyDown(Qt::Key_Shift) && IsKeyDown(Qt::Key_Escape)) {
+        CloseAuthor();
+    }
+}
+
+void tFotoAutor::CloseAuthor() {
+    if (AuthorForm != nullptr) {
+        AuthorForm->close();
+    }
+}

@@ -1,0 +1,253 @@
+#include "game/gamewindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "game/gamelayout.h"
+#include "game/griddrawing.h"
+#include "game/gridlabel.h"
+#include "windows/apptitle.h"
+#include "windows/errorbox.h"
+#include "windows/inputdialog.h"
+#include "windows/screentext.h"
+#include "windows/windowfont.h"
+#include "windows/windowhabits.h"
+
+namespace {
+
+constexpr int kTickMs = 100;
+
+QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->move(0, top);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);  // a player's name is shown as typed
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A label that takes the size of its text, as the status labels do.
+void SetAutoSizedText(QLabel* label, const QString& text) {
+    const QString shown = ScreenText(text);
+    if (label->text() != shown) {
+        label->setText(shown);
+        label->adjustSize();
+    }
+}
+
+}  // namespace
+
+TForm2::TForm2(Game& game, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      game_(game),
+      namePrompt_(AskPlayerName) {
+    setFont(WindowFont());
+    CreateControls();
+    CreateMenu();
+
+    setWindowTitle(ApplicationTitle());
+    SetAutoSizedText(Label2, QStringLiteral("Нет имени игрока!"));
+    SetAutoSizedText(Label3, QString());
+    RunLayout();
+    HideAnswerPanel();
+    Timer1->start();
+}
+
+void TForm2::CreateControls() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    // The window takes exactly the size of its client area and the menu bar; the player cannot
+    // resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Label1 = new GridLabel(client_);
+    Label1->move(0, 0);
+    const QFont labelFont = PixelFont(19);
+    Label2 = MakeLabel(client_, 8, QColor(0x00, 0x80, 0x00), labelFont);
+    Label3 = MakeLabel(client_, 64, QColor(0xFF, 0x00, 0x00), labelFont);
+    Label4 = MakeLabel(client_, 120, QColor(0x00, 0x00, 0xFF), labelFont);
+    SetAutoSizedText(Label4, QStringLiteral("Сколько кубиков было на\r\nигровом поле?"));
+
+    Edit1 = new QLineEdit(client_);
+    Edit1->setGeometry(0, 168, 233, 32);
+    Edit1->setFont(PixelFont(19, true));
+
+    Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
+    Button1->setGeometry(0, 200, 161, 25);
+    Button1->setFont(PixelFont(16, true));
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    setTabOrder(Edit1, Button1);
+
+    // Enter presses "Проверить ответ" whenever the answer panel is up, as a default button does.
+    auto* enter = new QAction(this);
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(enter, &QAction::triggered, this, [this] {
+        if (Button1->isVisible()) {
+            Button1->click();
+        }
+    });
+    addAction(enter);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTickMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+}
+
+void TForm2::CreateMenu() {
+    N1 = menuBar()->addMenu(QStringLiteral("Игра"));
+    N2 = N1->addAction(QStringLiteral("Новая игра"), this, &TForm2::N2Click);
+    N2->setShortcut(QKeySequence(Qt::Key_F2));
+    N1->addSeparator();
+    N5 = N1->addAction(QStringLiteral("Параметры..."), this, &TForm2::N5Click);
+    N5->setShortcut(QKeySequence(Qt::Key_F5));
+    N1->addSeparator();
+    N14 = N1->addAction(QStringLiteral("Выход"), this, &TForm2::N14Click);
+    N14->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    N15 = menuBar()->addMenu(QStringLiteral("Справка"));
+    N16 = N15->addAction(QStringLiteral("Вызов справки..."), this, &TForm2::N16Click);
+    N16->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void TForm2::SetDialogs(QDialog* settingsDialog, QDialog* helpDialog) {
+    settingsDialog_ = settingsDialog;
+    helpDialog_ = helpDialog;
+}
+
+void TForm2::SetNamePrompt(std::function<QString()> prompt) {
+    namePrompt_ = std::move(prompt);
+}
+
+void TForm2::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    adjustSize();
+    CentreOnScreen(this);
+    QEventLoop loop;
+    connect(this, &TForm2::Closed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    emit Closed();
+}
+
+void TForm2::RunLayout() {
+    const GameLayout layout = ComputeLayout(PlayableGrid(game_.settings()));
+    Label1->Resize(layout.grid);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label3, Label4, Edit1}) {
+        control->move(layout.controlsLeft, control->y());
+    }
+    Button1->move(layout.buttonLeft, Button1->y());
+    client_->setFixedSize(layout.clientArea);
+}
+
+void TForm2::Timer1Timer() {
+    RunReportingErrors([this] {
+        if (isVisible()) {
+            game_.cycle().Tick(*this);
+        }
+    });
+    Label1->ShowDrawing();
+}
+
+void TForm2::N2Click() {
+    RunReportingErrors([this] { game_.cycle().NewGame(*this); });
+    Label1->ShowDrawing();
+}
+
+void TForm2::N5Click() {
+    RunReportingErrors([this] {
+        game_.cycle().Abandon();
+        if (settingsDialog_ != nullptr) {
+            settingsDialog_->exec();
+        }
+        RepaintGrid();
+        RunLayout();
+    });
+    Label1->ShowDrawing();
+}
+
+void TForm2::N14Click() {
+    close();
+}
+
+void TForm2::N16Click() {
+    RunReportingErrors([this] {
+        game_.cycle().Abandon();
+        if (helpDialog_ != nullptr) {
+            helpDialog_->exec();
+        }
+        RepaintGrid();
+    });
+    Label1->ShowDrawing();
+}
+
+void TForm2::Button1Click() {
+    RunReportingErrors([this] { game_.cycle().CheckAnswer(*this); });
+    Label1->ShowDrawing();
+}
+
+QString TForm2::AskName() {
+    Timer1->stop();
+    const QString name = namePrompt_();
+    Timer1->start();
+    return name;
+}
+
+void TForm2::RepaintGrid() {
+    Label1->Draw({GridDrawing::Kind::Repaint, QString()});
+}
+
+void TForm2::DrawWelcome() {
+    Label1->Draw({GridDrawing::Kind::Welcome, ApplicationTitle()});
+}
+
+void TForm2::DrawCube(int column, int row, const QString& text) {
+    Label1->Draw({GridDrawing::Kind::Cube, text, column, row});
+}
+
+void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
+    Label1->Draw({GridDrawing::Kind::Verdict, outcome.playerName, outcome.cubeCount,
+                  outcome.playerAnswer, &verdict});
+}
+
+void TForm2::SetStatus(const QString& text) {
+    SetAutoSizedText(Label2, text);
+}
+
+void TForm2::SetHints(const QString& text) {
+    SetAutoSizedText(Label3, text);
+}
+
+void TForm2::ShowAnswerPanel() {
+    Label4->show();
+    Edit1->show();
+    Button1->show();
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TForm2::HideAnswerPanel() {
+    Label4->hide();
+    Edit1->hide();
+    Button1->hide();
+}
+
+QString TForm2::AnswerText() const {
+    return Edit1->text();
+}
