@@ -11,21 +11,12 @@
 #include <memory>
 
 #include "platform/platformfiles.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/filechild.h"
 #include "textfiles/linelist.h"
 #include "textfiles/textfiles.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 QByteArray Joined(const LineList& lines) {
     return QByteArray::fromStdString(JoinLines(lines));

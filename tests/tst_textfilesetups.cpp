@@ -11,27 +11,12 @@
 #include <QTest>
 
 #include "platform/platformfiles.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/linelisttesting.h"
 #include "textfiles/linelist.h"
 #include "textfiles/textfiles.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 ino_t InodeOf(const QString& path) {
     struct stat status {};
