@@ -2,7 +2,10 @@
 
 #include <doctest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "textfiles/linelist.h"
 
@@ -47,3 +50,25 @@ inline std::string Joined(const LineList& lines) {
     }
     return text;
 }
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Paths as the file routines take them: UTF-8 bytes.
+std::string Utf8(const std::filesystem::path& path);
+std::filesystem::path FromUtf8(std::string_view utf8);
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& path);  // "<unreadable>" when it cannot be read
+std::vector<std::string> EntryNames(const std::filesystem::path& folder);  // sorted
