@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
 
 #include "windows/apptitle.h"
 #include "windows/librarystart.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ QString HelpText(const QString& title) {
 }  // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     const QString title = ApplicationTitle();
     setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(title));
     setFont(WindowFont());
@@ -58,10 +57,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont memoFont = WindowFont();
-    memoFont.setPixelSize(16);
-    memoFont.setBold(true);
-    Memo1->setFont(memoFont);
+    Memo1->setFont(PixelFont(16, true));
     Memo1->setPlainText(HelpText(title));
 
     Button1 = new QPushButton(QStringLiteral("Понятно!"), this);
@@ -80,13 +76,17 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
 
 void TForm4::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        move(screen()->availableGeometry().center() - rect().center());
+        CentreOnScreen(this, Centred::ClientArea);
         Memo1->setFocus();
     }
     QDialog::showEvent(event);
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event) {
+    // The window has no cancel button, so Escape leaves it open.
+    if (IgnoreEscape(event)) {
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -94,9 +94,6 @@ void TForm4::keyPressEvent(QKeyEvent* event) {
             if (focusWidget() == Button1) {
                 Button1->click();
             }
-            break;
-        case Qt::Key_Escape:
-            // The window has no cancel button, so Escape leaves it open.
             break;
         default:
             QDialog::keyPressEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+// The help window, TForm4.
+
 #include <QDialog>
 
 class QLabel;

@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
@@ -58,11 +58,7 @@ TForm1::TForm1(QWidget* parent)
     Timer2->setInterval(kBlinkInterval);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 }
 
 void TForm1::SetGameWindow(TForm2* gameWindow) {

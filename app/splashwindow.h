@@ -1,5 +1,7 @@
 #pragma once
 
+// The splash window, TForm1.
+
 #include <QWidget>
 #include <functional>
 

@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "bench/benchmarkregistry.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/linelist.h"
 #include "textfiles/textfiles.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

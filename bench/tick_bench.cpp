@@ -51,7 +51,10 @@ SOCH_BENCHMARK(GameTick) {
     settings.write("dlinax=10\r\ndlinay=10\r\ntim=1000000000\r\nlegko=1\r\n");
     settings.close();
 
-    TForm2 window(folder.path().toStdString());
+    Game game({settings.fileName().toStdString(),
+               folder.filePath(QStringLiteral("История.txt")).toStdString()},
+              1);
+    TForm2 window(game);
     window.Timer1->stop();
     window.SetNamePrompt([] { return QStringLiteral("Игрок"); });
     window.show();

@@ -4,12 +4,13 @@
 
 namespace {
 
-constexpr int kMaxCells = 255;
+constexpr int kMaxPlayableCells = 255;
 
 }  // namespace
 
 GridCells PlayableGrid(const GameSettings& settings) {
-    return {std::clamp(settings.dlinax, 1, kMaxCells), std::clamp(settings.dlinay, 1, kMaxCells)};
+    return {std::clamp(settings.dlinax, 1, kMaxPlayableCells),
+            std::clamp(settings.dlinay, 1, kMaxPlayableCells)};
 }
 
 GameLayout ComputeLayout(GridCells cells) {

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "game/gamelayout.h"
@@ -21,17 +20,11 @@
 #include "windows/inputdialog.h"
 #include "windows/screentext.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
 constexpr int kTickMs = 100;
-
-QFont PixelFont(const QFont& base, int pixelSize, bool bold = false) {
-    QFont font(base);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& font) {
     auto* label = new QLabel(parent);
@@ -53,27 +46,19 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
     }
 }
 
-std::string FilePath(const std::string& folder, const char* name) {
-    return folder + "\\" + name;
-}
-
 }  // namespace
 
-TForm2::TForm2(const std::string& folder, QWidget* parent)
+TForm2::TForm2(Game& game, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      settingsFile_(FilePath(folder, "Программа.ini")),
-      history_(FilePath(folder, "История.txt")),
-      cycle_(settings_, history_, *this),
+      game_(game),
       namePrompt_(AskPlayerName) {
     setFont(WindowFont());
     CreateControls();
     CreateMenu();
 
     setWindowTitle(ApplicationTitle());
-    settings_ = settingsFile_.LoadAndNormalise();
-    history_.Ensure();
     SetAutoSizedText(Label2, QStringLiteral("Нет имени игрока!"));
     SetAutoSizedText(Label3, QString());
     RunLayout();
@@ -90,7 +75,7 @@ void TForm2::CreateControls() {
 
     Label1 = new GridLabel(client_);
     Label1->move(0, 0);
-    const QFont labelFont = PixelFont(font(), 19);
+    const QFont labelFont = PixelFont(19);
     Label2 = MakeLabel(client_, 8, QColor(0x00, 0x80, 0x00), labelFont);
     Label3 = MakeLabel(client_, 64, QColor(0xFF, 0x00, 0x00), labelFont);
     Label4 = MakeLabel(client_, 120, QColor(0x00, 0x00, 0xFF), labelFont);
@@ -98,11 +83,11 @@ void TForm2::CreateControls() {
 
     Edit1 = new QLineEdit(client_);
     Edit1->setGeometry(0, 168, 233, 32);
-    Edit1->setFont(PixelFont(font(), 19, true));
+    Edit1->setFont(PixelFont(19, true));
 
     Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
     Button1->setGeometry(0, 200, 161, 25);
-    Button1->setFont(PixelFont(font(), 16, true));
+    Button1->setFont(PixelFont(16, true));
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     setTabOrder(Edit1, Button1);
 
@@ -149,19 +134,11 @@ void TForm2::SetNamePrompt(std::function<QString()> prompt) {
 void TForm2::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
     adjustSize();
-    CenterOnScreen();
+    CentreOnScreen(this);
     QEventLoop loop;
     connect(this, &TForm2::Closed, &loop, &QEventLoop::quit);
     show();
     loop.exec(QEventLoop::DialogExec);
-}
-
-void TForm2::CenterOnScreen() {
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
@@ -170,7 +147,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 void TForm2::RunLayout() {
-    const GameLayout layout = ComputeLayout(PlayableGrid(settings_));
+    const GameLayout layout = ComputeLayout(PlayableGrid(game_.settings()));
     Label1->Resize(layout.grid);
     for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label3, Label4, Edit1}) {
         control->move(layout.controlsLeft, control->y());
@@ -182,18 +159,18 @@ void TForm2::RunLayout() {
 void TForm2::Timer1Timer() {
     RunReportingErrors([this] {
         if (isVisible()) {
-            cycle_.Tick();
+            game_.cycle().Tick(*this);
         }
     });
 }
 
 void TForm2::N2Click() {
-    RunReportingErrors([this] { cycle_.NewGame(); });
+    RunReportingErrors([this] { game_.cycle().NewGame(*this); });
 }
 
 void TForm2::N5Click() {
     RunReportingErrors([this] {
-        cycle_.Abandon();
+        game_.cycle().Abandon();
         if (settingsDialog_ != nullptr) {
             settingsDialog_->exec();
         }
@@ -208,7 +185,7 @@ void TForm2::N14Click() {
 
 void TForm2::N16Click() {
     RunReportingErrors([this] {
-        cycle_.Abandon();
+        game_.cycle().Abandon();
         if (helpDialog_ != nullptr) {
             helpDialog_->exec();
         }
@@ -217,7 +194,7 @@ void TForm2::N16Click() {
 }
 
 void TForm2::Button1Click() {
-    RunReportingErrors([this] { cycle_.CheckAnswer(); });
+    RunReportingErrors([this] { game_.cycle().CheckAnswer(*this); });
 }
 
 QString TForm2::AskName() {
@@ -242,13 +219,8 @@ void TForm2::DrawCube(int column, int row, const QString& text) {
     Label1->ShowDrawing();
 }
 
-void TForm2::DrawWin(const QString& playerName, int cubeCount) {
-    ::DrawWin(Label1->image(), playerName, cubeCount);
-    Label1->ShowDrawing();
-}
-
-void TForm2::DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) {
-    ::DrawLoss(Label1->image(), playerName, cubeCount, playerAnswer);
+void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
+    ::DrawVerdict(Label1->image(), verdict, outcome);
     Label1->ShowDrawing();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
+// The game window, TForm2.
+
 #include <QMainWindow>
 #include <functional>
 #include <string>
 
-#include "game/playcycle.h"
+#include "game/game.h"
 #include "game/playview.h"
-#include "settings/gamesettings.h"
-#include "settings/historylog.h"
-#include "settings/settingsfile.h"
 
 class GridLabel;
 class QAction;
@@ -19,14 +18,13 @@ class QMenu;
 class QPushButton;
 class QTimer;
 
-// The game window. It owns the settings, the settings file and the history log of the run, all
-// kept in the given folder, and the play cycle; it wires the menu, the timer and the answer panel
-// to the cycle and draws what the cycle asks for.
+// The game window. It wires the menu, the timer and the answer panel to the game's play cycle and
+// draws what the cycle asks for.
 class TForm2 : public QMainWindow, private PlayView {
     Q_OBJECT
 
 public:
-    explicit TForm2(const std::string& folder, QWidget* parent = nullptr);
+    explicit TForm2(Game& game, QWidget* parent = nullptr);
 
     // The settings dialog and the help window, made after this window; "Параметры..." and
     // "Вызов справки..." show them modally.
@@ -37,11 +35,6 @@ public:
 
     // Shows the window application-modal and returns when it is closed.
     void ShowModal();
-
-    GameSettings& settings() { return settings_; }
-    SettingsFile& settingsFile() { return settingsFile_; }
-    HistoryLog& history() { return history_; }
-    const PlayCycle& playCycle() const { return cycle_; }
 
     // The client area, without the menu bar.
     QWidget* clientArea() const { return client_; }
@@ -79,24 +72,19 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
-    void CenterOnScreen();
 
     QString AskName() override;
     void RepaintGrid() override;
     void DrawWelcome() override;
     void DrawCube(int column, int row, const QString& text) override;
-    void DrawWin(const QString& playerName, int cubeCount) override;
-    void DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) override;
+    void DrawVerdict(const Verdict& verdict, const Outcome& outcome) override;
     void SetStatus(const QString& text) override;
     void SetHints(const QString& text) override;
     void ShowAnswerPanel() override;
     void HideAnswerPanel() override;
     QString AnswerText() const override;
 
-    SettingsFile settingsFile_;
-    HistoryLog history_;
-    GameSettings settings_;
-    PlayCycle cycle_;
+    Game& game_;
     std::function<QString()> namePrompt_;
     QDialog* settingsDialog_ = nullptr;
     QDialog* helpDialog_ = nullptr;

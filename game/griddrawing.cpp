@@ -15,7 +15,6 @@ const QColor kFuchsia(0xFF, 0x00, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QFont GridFont(int pointSize) {
@@ -91,18 +90,10 @@ void DrawWelcome(QImage& grid, const QString& title) {
               40, kRed, kLime);
 }
 
-void DrawWin(QImage& grid, const QString& playerName, int cubeCount) {
+void DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
     QPainter painter(&grid);
-    WriteText(painter, QPoint(5, 0), QStringLiteral("УРА! %1,").arg(playerName), 20, kBlue, kLime);
-    WriteText(painter, QPoint(5, 35),
-              QStringLiteral("Вы верно сосчитали %1 кубиков!!!").arg(cubeCount), 20, kBlue, kLime);
-}
-
-void DrawLoss(QImage& grid, const QString& playerName, int cubeCount, int playerAnswer) {
-    QPainter painter(&grid);
-    WriteText(painter, QPoint(5, 0), QStringLiteral("Увы! %1, Вы проиграли!").arg(playerName), 18,
-              kBlack, kRed);
-    WriteText(painter, QPoint(5, 35),
-              QStringLiteral("Правильный ответ %1, а не %2!").arg(cubeCount).arg(playerAnswer), 18,
-              kBlack, kRed);
+    for (const VerdictLine& line : verdict.picture) {
+        WriteText(painter, line.topLeft, FillVerdictText(line.text, outcome, QString()),
+                  verdict.pointSize, QColor(verdict.colour), QColor(verdict.background));
+    }
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "game/verdicts.h"
+
 // The pictures of the game grid. They paint straight into the grid's image, so each lasts until the
 // grid is next repainted; whatever falls outside the image is cut off. Texts sit on an opaque box
 // of the current brush colour, their top-left corner at the given point.
@@ -18,5 +20,4 @@ void RepaintGrid(QImage& grid);
 void DrawCube(QImage& grid, int column, int row, const QString& text);
 
 void DrawWelcome(QImage& grid, const QString& title);
-void DrawWin(QImage& grid, const QString& playerName, int cubeCount);
-void DrawLoss(QImage& grid, const QString& playerName, int cubeCount, int playerAnswer);
+void DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);

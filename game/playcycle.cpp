@@ -2,8 +2,8 @@
 
 #include "game/countdown.h"
 #include "game/gamelayout.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/strtointloose.h"
+#include "windows/cp1251text.h"
 
 namespace {
 
@@ -13,109 +13,129 @@ const QString kLineBreak = QStringLiteral("\r");
 
 }  // namespace
 
-PlayCycle::PlayCycle(const GameSettings& settings, HistoryLog& history, PlayView& view)
-    : settings_(settings), history_(history), view_(view) {}
+PlayCycle::PlayCycle(const GameSettings& settings, HistoryLog& history, std::uint64_t seed)
+    : settings_(settings), history_(history), random_(seed) {}
+
+QString PlayCycle::stateWord() const {
+    switch (state_) {
+        case GameState::Welcome:
+            return QStringLiteral("0");
+        case GameState::Counting:
+            return QStringLiteral("игра");
+        case GameState::Answering:
+            return QStringLiteral("ответ");
+        case GameState::Deciding:
+            return QStringLiteral("решение");
+        case GameState::Judged:
+            return QString::fromUtf16(verdict_->stateWord);
+    }
+    return QString();
+}
 
 // One pass, so a "%1" in the player's name stays as it is.
 QString PlayCycle::Status(const QString& format) const {
-    return format.arg(playerName_, kLineBreak);
+    return format.arg(outcome_.playerName, kLineBreak);
 }
 
-void PlayCycle::Tick() {
-    using namespace game_state;
-    if (state_ == kWelcome) {
-        TickWelcome();
-    }
-    if (state_ == kCounting) {
-        TickCounting();
-    }
-    if (state_ == kDeciding) {
-        TickDeciding();
-    }
-    if (state_ == kWon) {
-        view_.DrawWin(playerName_, cubeCount_);
-        view_.SetStatus(Status(QStringLiteral("%1!%2Сосчитали верно! УРА!")));
-    }
-    if (state_ == kLost) {
-        view_.DrawLoss(playerName_, cubeCount_, playerAnswer_);
-        view_.SetStatus(Status(QStringLiteral("%1!%2Вы проиграли!")));
+void PlayCycle::Tick(PlayView& view) {
+    switch (state_) {
+        case GameState::Welcome:
+            TickWelcome(view);
+            return;
+        case GameState::Counting:
+            TickCounting(view);
+            return;
+        case GameState::Answering:
+            return;
+        case GameState::Deciding:
+            TickDeciding(view);
+            // A verdict reached in this tick is shown in this tick.
+            if (state_ != GameState::Judged) {
+                return;
+            }
+            [[fallthrough]];
+        case GameState::Judged:
+            TickJudged(view);
+            return;
     }
 }
 
-void PlayCycle::TickWelcome() {
-    if (playerName_.isEmpty()) {
-        playerName_ = view_.AskName();
-        if (playerName_.isEmpty()) {
-            playerName_ = QStringLiteral("Игрок");
+void PlayCycle::TickWelcome(PlayView& view) {
+    if (outcome_.playerName.isEmpty()) {
+        outcome_.playerName = view.AskName();
+        if (outcome_.playerName.isEmpty()) {
+            outcome_.playerName = QStringLiteral("Игрок");
         }
-        history_.RecordName(playerName_);
+        history_.RecordName(outcome_.playerName);
     }
-    view_.DrawWelcome();
-    view_.SetStatus(Status(QStringLiteral("%1!%2Выберите действие!")));
-    view_.SetHints(QStringLiteral("F2 - новая игра") + kLineBreak +
-                   QStringLiteral("F5 - параметры игры"));
+    view.DrawWelcome();
+    view.SetStatus(Status(QStringLiteral("%1!%2Выберите действие!")));
+    view.SetHints(QStringLiteral("F2 - новая игра") + kLineBreak +
+                  QStringLiteral("F5 - параметры игры"));
 }
 
-void PlayCycle::TickCounting() {
+void PlayCycle::TickCounting(PlayView& view) {
     const DateTime now = Now();
     if (now >= deadline_) {
-        view_.ShowAnswerPanel();
-        state_ = game_state::kAnswering;
-        view_.RepaintGrid();
-        view_.SetStatus(Status(QStringLiteral("%1!%2Напишите ответ!")));
+        view.ShowAnswerPanel();
+        state_ = GameState::Answering;
+        view.RepaintGrid();
+        view.SetStatus(Status(QStringLiteral("%1!%2Напишите ответ!")));
         return;
     }
     for (int i = 0; i < field_.columns(); ++i) {
         for (int j = 0; j < field_.rows(); ++j) {
             if (field_.HasCube(i, j)) {
-                view_.DrawCube(i, j, QString());
+                view.DrawCube(i, j, QString());
             }
         }
     }
-    view_.SetStatus(QStringLiteral("%1!%2Сосчитайте кубики! %3 сек...")
-                        .arg(playerName_, kLineBreak, CountdownSeconds(deadline_, now)));
+    view.SetStatus(QStringLiteral("%1!%2Сосчитайте кубики! %3 сек...")
+                       .arg(outcome_.playerName, kLineBreak, CountdownSeconds(deadline_, now)));
 }
 
-void PlayCycle::TickDeciding() {
+void PlayCycle::TickDeciding(PlayView& view) {
     if (Now() > deadline_) {
-        if (cubeCount_ == playerAnswer_) {
-            state_ = game_state::kWon;
-            history_.RecordWin(cubeCount_);
-        } else {
-            state_ = game_state::kLost;
-            history_.RecordLoss(cubeCount_, playerAnswer_);
-        }
+        verdict_ = &VerdictOn(outcome_);
+        state_ = GameState::Judged;
+        history_.Record(FillVerdictText(verdict_->history, outcome_, kLineBreak));
     }
-    view_.SetStatus(Status(QStringLiteral("%1!%2Посмотрим правильный ответ...")));
+    view.SetStatus(Status(QStringLiteral("%1!%2Посмотрим правильный ответ...")));
 }
 
-void PlayCycle::NewGame() {
-    state_ = game_state::kCounting;
-    view_.RepaintGrid();
+void PlayCycle::TickJudged(PlayView& view) {
+    view.DrawVerdict(*verdict_, outcome_);
+    view.SetStatus(FillVerdictText(verdict_->status, outcome_, kLineBreak));
+}
+
+void PlayCycle::NewGame(PlayView& view) {
+    state_ = GameState::Counting;
+    view.RepaintGrid();
     const GridCells cells = PlayableGrid(settings_);
-    field_ = CubeField::Random(cells.columns, cells.rows, settings_.legko);
+    field_ = CubeField::Random(cells.columns, cells.rows, settings_.legko, random_);
     deadline_ = Now() + settings_.tim / kMillisecondsPerDay;
 }
 
-void PlayCycle::CheckAnswer() {
-    if (state_ != game_state::kAnswering) {
+void PlayCycle::CheckAnswer(PlayView& view) {
+    if (state_ != GameState::Answering) {
         return;
     }
-    cubeCount_ = 0;
+    int cubeCount = 0;
     for (int i = 0; i < field_.columns(); ++i) {
         for (int j = 0; j < field_.rows(); ++j) {
             if (field_.HasCube(i, j)) {
-                ++cubeCount_;
-                view_.DrawCube(i, j, QString::number(cubeCount_));
+                ++cubeCount;
+                view.DrawCube(i, j, QString::number(cubeCount));
             }
         }
     }
-    playerAnswer_ = StrToInt32Loose(ToCp1251(view_.AnswerText()));
-    view_.HideAnswerPanel();
-    state_ = game_state::kDeciding;
+    outcome_.cubeCount = cubeCount;
+    outcome_.playerAnswer = StrToInt32Loose(ToCp1251(view.AnswerText()));
+    view.HideAnswerPanel();
+    state_ = GameState::Deciding;
     deadline_ = Now() + kVerdictPauseMs / kMillisecondsPerDay;
 }
 
 void PlayCycle::Abandon() {
-    state_ = game_state::kWelcome;
+    state_ = GameState::Welcome;
 }

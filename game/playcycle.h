@@ -2,52 +2,58 @@
 
 #include <QString>
 #include <cstdint>
+#include <random>
 
 #include "game/cubefield.h"
 #include "game/gamestate.h"
 #include "game/playview.h"
+#include "game/verdicts.h"
 #include "settings/gamesettings.h"
 #include "settings/historylog.h"
 #include "windows/clock.h"
 
 // The counting game without its window: the play state, the player's name, the current grid and
-// the deadline. A 100 ms tick and two commands move it on; the view draws and shows.
+// the deadline. A 100 ms tick and two commands move it on; the view they are given draws and shows.
 class PlayCycle {
 public:
-    PlayCycle(const GameSettings& settings, HistoryLog& history, PlayView& view);
+    // The seed fixes the grids of the run.
+    PlayCycle(const GameSettings& settings, HistoryLog& history, std::uint64_t seed);
 
-    // One timer tick while the window is visible. The states are tested one after the other, so a
-    // state entered early in the tick is handled by the later tests of the same tick.
-    void Tick();
+    // One timer tick while the window is visible.
+    void Tick(PlayView& view);
 
     // "Новая игра": allowed in every state.
-    void NewGame();
+    void NewGame(PlayView& view);
 
     // "Проверить ответ": only while the answer is awaited. An answer too long to convert throws
     // ConversionError after the cubes are numbered, leaving the panel up and the state as it was.
-    void CheckAnswer();
+    void CheckAnswer(PlayView& view);
 
     // The settings dialog or the help window takes over: back to the welcome screen.
     void Abandon();
 
-    const GameState& state() const { return state_; }
-    const QString& playerName() const { return playerName_; }
+    GameState state() const { return state_; }
+    // The state's own word: "0", "игра", "ответ", "решение", or the verdict's.
+    QString stateWord() const;
+    // The verdict of the judged game; null before one is judged.
+    const Verdict* verdict() const { return verdict_; }
+    const QString& playerName() const { return outcome_.playerName; }
     const CubeField& field() const { return field_; }
 
 private:
-    void TickWelcome();
-    void TickCounting();
-    void TickDeciding();
+    void TickWelcome(PlayView& view);
+    void TickCounting(PlayView& view);
+    void TickDeciding(PlayView& view);
+    void TickJudged(PlayView& view);
     QString Status(const QString& format) const;
 
     const GameSettings& settings_;
     HistoryLog& history_;
-    PlayView& view_;
+    std::mt19937_64 random_;
 
-    GameState state_ = game_state::kWelcome;
-    QString playerName_;
+    GameState state_ = GameState::Welcome;
+    const Verdict* verdict_ = nullptr;
+    Outcome outcome_;
     CubeField field_;
-    std::int32_t cubeCount_ = 0;
-    std::int32_t playerAnswer_ = 0;
     DateTime deadline_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "game/verdicts.h"
+
 // What the play cycle asks of the game window: the name prompt, the pictures on the grid, the two
 // status labels and the answer panel.
 class PlayView {
@@ -14,8 +16,7 @@ public:
     virtual void RepaintGrid() = 0;
     virtual void DrawWelcome() = 0;
     virtual void DrawCube(int column, int row, const QString& text) = 0;
-    virtual void DrawWin(const QString& playerName, int cubeCount) = 0;
-    virtual void DrawLoss(const QString& playerName, int cubeCount, int playerAnswer) = 0;
+    virtual void DrawVerdict(const Verdict& verdict, const Outcome& outcome) = 0;
 
     // Texts break lines with a lone CR.
     virtual void SetStatus(const QString& text) = 0;

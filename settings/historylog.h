@@ -15,12 +15,10 @@ public:
     void Ensure();
 
     void RecordName(const QString& playerName);
-    void RecordWin(int cubeCount);
-    void RecordLoss(int cubeCount, int playerAnswer);
     void RecordSettings(const GameSettings& settings);
+    // A line as it stands, such as a verdict's.
+    void Record(const QString& line);
 
 private:
-    void Append(const QString& line);
-
     std::string path_;
 };

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSlider>
 
 #include "settings/applysettings.h"
-#include "textfiles/cp1251.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 namespace {
 
@@ -51,11 +51,10 @@ QPushButton* AddButton(QWidget* parent, const QString& caption, int left) {
 
 }  // namespace
 
-TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& history,
+TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettings&)> apply,
                QWidget* parent)
-    : QDialog(parent), settings_(settings), settingsFile_(settingsFile), history_(history) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    : QDialog(parent), settings_(settings), apply_(std::move(apply)) {
+    setWindowFlags(kFixedDialogFlags);
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     const QFont font = WindowFont();
     setFont(font);
@@ -79,8 +78,15 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
     TrackBar1->setTickInterval(1);
 
     // The spaces put the "х" between the two size boxes and the two words under the bar's ends.
-    Label1 = AddLabel(this, QStringLiteral("Размер поля (5-10):") + QString(38, u' ') + u'х', 8, 8);
-    Label2 = AddLabel(this, QStringLiteral("Время показа (задержка) (1000-10000 мс):"), 8, 32);
+    Label1 = AddLabel(this,
+                      QStringLiteral("Размер поля (%1-%2):").arg(kMinCells).arg(kMaxCells) +
+                          QString(38, u' ') + u'х',
+                      8, 8);
+    Label2 = AddLabel(this,
+                      QStringLiteral("Время показа (задержка) (%1-%2 мс):")
+                          .arg(kMinDisplayTime)
+                          .arg(kMaxDisplayTime),
+                      8, 32);
     Label3 = AddLabel(this, QStringLiteral("Уровень сложности:"), 8, 56);
     Label4 = AddLabel(this, QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"),
                       8, 104);
@@ -99,7 +105,7 @@ TForm3::TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& h
 
 void TForm3::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        move(screen()->availableGeometry().center() - rect().center());
+        CentreOnScreen(this, Centred::ClientArea);
         FormShow();
     }
     QDialog::showEvent(event);
@@ -107,11 +113,9 @@ void TForm3::showEvent(QShowEvent* event) {
 
 void TForm3::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape: the dialog closes only by its buttons or its close box.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+    if (!IgnoreEscape(event)) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 void TForm3::FormShow() {
@@ -133,9 +137,7 @@ void TForm3::Button3Click() {
 
 bool TForm3::ApplyReportingErrors() {
     return RunReportingErrors([this] {
-        settings_ = SettingsFromBoxes(ToCp1251(Edit1->text()), ToCp1251(Edit2->text()),
-                                      ToCp1251(Edit3->text()), TrackBar1->value());
-        settingsFile_.Store(settings_);
-        history_.RecordSettings(settings_);
+        apply_(SettingsFromBoxes(ToCp1251(Edit1->text()), ToCp1251(Edit2->text()),
+                                 ToCp1251(Edit3->text()), TrackBar1->value()));
     });
 }

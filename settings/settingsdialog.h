@@ -1,23 +1,24 @@
 #pragma once
 
+// The settings dialog, TForm3.
+
 #include <QDialog>
+#include <functional>
 
 #include "settings/gamesettings.h"
-#include "settings/historylog.h"
-#include "settings/settingsfile.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
 
-// The settings dialog, shown modally by the game window's "Параметры..." command. It changes the
-// game's settings in place and has them stored and recorded each time they are applied.
+// The settings dialog, shown modally by the game window's "Параметры..." command. It shows the
+// game's settings and hands the boxes' values to `apply` each time they are applied.
 class TForm3 : public QDialog {
     Q_OBJECT
 
 public:
-    TForm3(GameSettings& settings, SettingsFile& settingsFile, HistoryLog& history,
+    TForm3(const GameSettings& settings, std::function<void(const GameSettings&)> apply,
            QWidget* parent = nullptr);
 
     QPushButton* Button1;  // "OK"
@@ -43,7 +44,6 @@ private:
     // False when a box could not be converted; the error box has then been shown.
     bool ApplyReportingErrors();
 
-    GameSettings& settings_;
-    SettingsFile& settingsFile_;
-    HistoryLog& history_;
+    const GameSettings& settings_;
+    std::function<void(const GameSettings&)> apply_;
 };

@@ -5,26 +5,28 @@
 #include <array>
 #include <cstdint>
 
-#include "textfiles/cp1251.h"
 #include "textfiles/keyedlines.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {
 
 struct SettingKey {
     const char* key;
-    const char* fallback;
     std::int32_t GameSettings::*field;
+
+    // A missing line takes the value a game starts with.
+    std::string Fallback() const { return std::to_string(GameSettings{}.*field); }
 };
 
 constexpr std::array<SettingKey, 4> kSettingKeys = {{
-    {"dlinax=", "7", &GameSettings::dlinax},
-    {"dlinay=", "5", &GameSettings::dlinay},
-    {"tim=", "5000", &GameSettings::tim},
-    {"legko=", "3", &GameSettings::legko},
+    {"dlinax=", &GameSettings::dlinax},
+    {"dlinay=", &GameSettings::dlinay},
+    {"tim=", &GameSettings::tim},
+    {"legko=", &GameSettings::legko},
 }};
 
 }  // namespace
@@ -40,7 +42,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
     lines_ = {ToCp1251(QStringLiteral("[Программа: %1]").arg(title)), "",
               ToCp1251(QStringLiteral("[Настройки пользователя программы]"))};
     for (const SettingKey& setting : kSettingKeys) {
-        lines_.push_back(KeyedLine(loaded, setting.key, setting.fallback));
+        lines_.push_back(KeyedLine(loaded, setting.key, setting.Fallback()));
     }
     if (!unreadable) {
         SaveLines(lines_, path_);
@@ -51,7 +53,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
     for (const SettingKey& setting : kSettingKeys) {
         try {
             settings.*setting.field =
-                StrToInt32Loose(GetKeyValue(lines_, setting.key, setting.fallback));
+                StrToInt32Loose(GetKeyValue(lines_, setting.key, setting.Fallback()));
         } catch (const ConversionError& error) {
             errors.append(QString::fromUtf8(error.what()));
         }

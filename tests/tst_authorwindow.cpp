@@ -13,13 +13,17 @@
 #include "windows/authorwindow.h"
 #include "windows/keyboardstate.h"
 
+const QString kAuthorPicture = QStringLiteral(":/author.png");
+
 class AuthorWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { InstallKeyboardState(); }
-    void init() { TheKeyboardState().Clear(); }
-    void cleanup() { SetAuthorPicturePath({}); }
+    void init() {
+        TheKeyboardState().Clear();
+        SetAuthorPicturePath(kAuthorPicture);
+    }
 
     // The window system may draw a frame (offscreen draws one), so the client width is whatever
     // leaves the outer width at 400, and the columns left and right follow from it.

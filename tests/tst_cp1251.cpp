@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "textfiles/cp1251.h"
+#include "windows/cp1251text.h"
 
 class Cp1251Test : public QObject {
     Q_OBJECT
@@ -59,6 +60,34 @@ private slots:
             << QString::fromUtf8("Ё😀ё") << QByteArray("\xA8?\xB8");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
         QTest::newRow("U+0099 is not 0x99") << QString(QChar(0x0099)) << QByteArray("?");
+    }
+
+    // File names arrive as UTF-8; a name converts only when each of its characters has a byte.
+    void utf8Names_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("ASCII") << QByteArray("Programma.ini") << true;
+        QTest::newRow("Cyrillic") << QByteArray("История.txt") << true;
+        QTest::newRow("Ё and №") << QByteArray("Ёж№1") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("ä has no byte") << QByteArray("aäb") << false;
+        QTest::newRow("outside the BMP") << QByteArray("a😀") << false;
+        QTest::newRow("cut sequence") << QByteArray("\xD0") << false;
+        QTest::newRow("stray continuation") << QByteArray("a\x80") << false;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("overlong Я") << QByteArray("\xE0\x90\xAF") << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false;
+    }
+
+    void utf8Names() {
+        QFETCH(QByteArray, utf8);
+        QFETCH(bool, converts);
+        std::string bytes;
+        QCOMPARE(Utf8ToCp1251(utf8.toStdString(), bytes), converts);
+        if (converts) {
+            // The same bytes the windows' own conversion gives.
+            QCOMPARE(bytes, ToCp1251(QString::fromUtf8(utf8)));
+        }
     }
 
     void noFormBecomesQuestionMark() {

@@ -10,17 +10,18 @@
 #include <QtTest>
 #include <functional>
 
-#include "game/gamestate.h"
+#include "game/game.h"
+#include "game/gamelayout.h"
 #include "game/gamewindow.h"
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
+#include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
-#include "textfiles/cp1251.h"
-#include "textfiles/randomgen.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 #include "windows/clock.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {
@@ -55,21 +56,12 @@ int CountColour(const QImage& image, const QColor& colour) {
     return count;
 }
 
-// The cells that show a cube: their middle is fuchsia.
 QList<QPoint> CubesShown(const QImage& grid) {
-    QList<QPoint> cells;
-    for (int i = 0; i < grid.width() / 48; ++i) {
-        for (int j = 0; j < grid.height() / 48; ++j) {
-            if (grid.pixelColor(48 * i + 24, 48 * j + 40) == kFuchsia) {
-                cells.append(QPoint(i, j));
-            }
-        }
-    }
-    return cells;
+    return GameScreen::CubeCells(grid, grid.width() / kCellSize, grid.height() / kCellSize);
 }
 
 QImage Cell(const QImage& grid, QPoint cell) {
-    return grid.copy(48 * cell.x(), 48 * cell.y(), 48, 48);
+    return grid.copy(QRect(cell * kCellSize, QSize(kCellSize, kCellSize)));
 }
 
 }  // namespace
@@ -112,7 +104,14 @@ private:
     QStringList HistoryLines() const;
     QString Status(const TForm2& window) const { return window.Label2->text(); }
 
+    GameFiles Files() const {
+        return {dir_->filePath(QStringLiteral("Программа.ini")).toStdString(),
+                dir_->filePath(QStringLiteral("История.txt")).toStdString()};
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
+    // Made with the window; it outlives it, as at start-up.
+    std::unique_ptr<Game> game_;
     DateTime now_ = 0;
     QString nameAnswer_;
     int namePrompts_ = 0;
@@ -133,10 +132,10 @@ void GameWindowTest::init() {
     nameAnswer_ = QStringLiteral("Аня");
     namePrompts_ = 0;
     errors_.clear();
-    SeedRandom(77);
 }
 
 void GameWindowTest::cleanup() {
+    game_.reset();
     dir_.reset();
 }
 
@@ -147,7 +146,8 @@ std::unique_ptr<TForm2> GameWindowTest::MakeWindow(const QString& settingsFile) 
             file.write(QByteArray::fromStdString(ToCp1251(settingsFile)));
         }
     }
-    auto window = std::make_unique<TForm2>(dir_->path().toStdString());
+    game_ = std::make_unique<Game>(Files(), 77);
+    auto window = std::make_unique<TForm2>(*game_);
     window->Timer1->stop();  // the tests tick themselves
     window->SetNamePrompt([this, timer = window->Timer1] {
         ++namePrompts_;
@@ -173,7 +173,7 @@ QList<QPoint> GameWindowTest::PlayUntilTheAnswer(TForm2& window) {
     window.N2Click();
     window.Timer1Timer();
     const QList<QPoint> cubes = CubesShown(window.Label1->image());
-    now_ = After(start, window.settings().tim);
+    now_ = After(start, game_->settings().tim);
     window.Timer1Timer();
     return cubes;
 }
@@ -224,7 +224,7 @@ void GameWindowTest::creation() {
     QCOMPARE(window->Label2->text(), QStringLiteral("Нет имени игрока!"));
     QCOMPARE(window->Label3->text(), QString());
     QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
-    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     QCOMPARE(errors_.size(), errorBoxes);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Программа.ini"))));
     QCOMPARE(HistoryLines(), QStringList{QString()});  // made, still empty
@@ -256,7 +256,7 @@ void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
     window->Timer1Timer();
 
     QCOMPARE(namePrompts_, 1);
-    QCOMPARE(window->playCycle().playerName(), name);
+    QCOMPARE(game_->cycle().playerName(), name);
     QCOMPARE(Status(*window), name + QStringLiteral("!\nВыберите действие!"));
     QCOMPARE(window->Label3->text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
     QCOMPARE(HistoryLines(),
@@ -267,7 +267,8 @@ void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
 
 // The program's own prompt, typed into and confirmed with Enter.
 void GameWindowTest::playerNamePrompt() {
-    auto window = std::make_unique<TForm2>(dir_->path().toStdString());
+    game_ = std::make_unique<Game>(Files(), 77);
+    auto window = std::make_unique<TForm2>(*game_);
     window->show();
     bool timerStopped = false;
     QString caption;
@@ -288,7 +289,7 @@ void GameWindowTest::playerNamePrompt() {
     QVERIFY(window->Timer1->isActive());
     window->Timer1->stop();
     QCOMPARE(caption, QStringLiteral("Ввод имени"));
-    QCOMPARE(window->playCycle().playerName(), QStringLiteral("Аня"));
+    QCOMPARE(game_->cycle().playerName(), QStringLiteral("Аня"));
     QCOMPARE(HistoryLines().first(), QStringLiteral("Аня :> 05.03.2024 14:07:09"));
 }
 
@@ -331,11 +332,11 @@ void GameWindowTest::fullGame() {
     QFETCH(int, answerRead);
     QFETCH(bool, win);
     const auto window = ShownWindow(settingsFile);
-    const GameSettings& settings = window->settings();
+    const GameSettings& settings = game_->settings();
     const DateTime start = now_;
 
     window->N2Click();
-    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(IsWhite(window->Label1->image()));
     window->Timer1Timer();
     const QList<QPoint> cubes = CubesShown(window->Label1->image());
@@ -346,13 +347,13 @@ void GameWindowTest::fullGame() {
 
     now_ = After(start, settings.tim - 1);
     window->Timer1Timer();
-    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QCOMPARE(CubesShown(window->Label1->image()), cubes);
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! 00 сек..."));
 
     now_ = After(start, settings.tim);
     window->Timer1Timer();
-    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(IsWhite(window->Label1->image()));
     QVERIFY(window->Edit1->isVisible() && window->Button1->isVisible() &&
             window->Label4->isVisible());
@@ -363,7 +364,7 @@ void GameWindowTest::fullGame() {
     window->Edit1->setText(answerFor(cubes.size()));
     const DateTime checked = now_;
     window->Button1Click();
-    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
     QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
     // Numbered down each column, column after column.
     const QImage grid = window->Label1->image();
@@ -377,7 +378,7 @@ void GameWindowTest::fullGame() {
 
     now_ = After(checked, 3000);  // the pause ends only after its last moment
     window->Timer1Timer();
-    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nПосмотрим правильный ответ..."));
     QCOMPARE(HistoryLines().size(), 2);
 
@@ -386,12 +387,12 @@ void GameWindowTest::fullGame() {
     const int answer = answerRead == -1 ? static_cast<int>(cubes.size()) : answerRead;
     const QString count = QString::number(cubes.size());
     if (win) {
-        QCOMPARE(window->playCycle().state(), game_state::kWon);
+        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("победа"));
         QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитали верно! УРА!"));
         QCOMPARE(HistoryLines().at(1), QStringLiteral("   Победа! Всего \"%1\"").arg(count));
         QCOMPARE(window->Label1->image().pixelColor(6, 1), kLime);
     } else {
-        QCOMPARE(window->playCycle().state(), game_state::kLost);
+        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("поражение"));
         QCOMPARE(Status(*window), QStringLiteral("Аня!\nВы проиграли!"));
         QCOMPARE(HistoryLines().at(1),
                  QStringLiteral("   Поражение! Правильно %1, а не %2!").arg(count).arg(answer));
@@ -408,7 +409,8 @@ void GameWindowTest::fullGame() {
     // The verdict lasts until the next command and is recorded once.
     now_ = After(checked, 60000);
     window->Timer1Timer();
-    QCOMPARE(window->playCycle().state(), win ? game_state::kWon : game_state::kLost);
+    QCOMPARE(game_->cycle().stateWord(),
+             win ? QStringLiteral("победа") : QStringLiteral("поражение"));
     QCOMPARE(HistoryLines().size(), 3);
     QVERIFY(errors_.isEmpty());
 }
@@ -451,7 +453,7 @@ void GameWindowTest::noDisplayTimeGoesStraightToTheAnswer() {
     window->N2Click();
     window->Timer1Timer();
 
-    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(IsWhite(window->Label1->image()));
     QVERIFY(window->Edit1->isVisible());
 }
@@ -463,17 +465,17 @@ void GameWindowTest::newGameWhileTheAnswerIsAwaited() {
     const DateTime restart = now_;
 
     window->N2Click();
-    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(window->Edit1->isVisible());
     window->Button1Click();  // does nothing until the answer is awaited again
-    QCOMPARE(window->playCycle().state(), game_state::kCounting);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->Edit1->text(), QStringLiteral("35"));
 
-    now_ = After(restart, window->settings().tim);
+    now_ = After(restart, game_->settings().tim);
     window->Edit1->clearFocus();
     window->Timer1Timer();
-    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QCOMPARE(window->Edit1->text(), QString());
     QCOMPARE(window->focusWidget(), window->Edit1);
 }
@@ -514,8 +516,10 @@ void GameWindowTest::dialogsAbandonTheGame() {
     QDialog* shown = nullptr;
     QTimer::singleShot(0, this, [&] {
         shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        window->settings().dlinax = 10;
-        window->settings().dlinay = 9;
+        GameSettings changed = game_->settings();
+        changed.dlinax = 10;
+        changed.dlinay = 9;
+        game_->ApplySettings(changed);
         if (shown != nullptr) {
             shown->reject();
         }
@@ -527,13 +531,13 @@ void GameWindowTest::dialogsAbandonTheGame() {
     }
 
     QCOMPARE(shown, settingsCommand ? &settingsDialog : &helpDialog);
-    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     QCOMPARE(window->Label1->image().size(), gridAfter);
     QCOMPARE(window->clientArea()->size(), clientAfter);
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->Edit1->isVisible(), duringAnswer);
     window->Button1Click();
-    QCOMPARE(window->playCycle().state(), game_state::kWelcome);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     window->Timer1Timer();
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
     QCOMPARE(namePrompts_, 1);
@@ -547,14 +551,14 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
     window->Button1Click();
 
     QCOMPARE(errors_.size(), 1);
-    QCOMPARE(window->playCycle().state(), game_state::kAnswering);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(window->Edit1->isVisible());
     QCOMPARE(CubesShown(window->Label1->image()), cubes);  // already numbered
     QVERIFY(CountColour(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
 
     window->Edit1->setText(QString::number(cubes.size()));
     window->Button1Click();
-    QCOMPARE(window->playCycle().state(), game_state::kDeciding);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
     QCOMPARE(errors_.size(), 1);
 }
 
@@ -563,9 +567,9 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
 void GameWindowTest::outOfRangeSettingsStayPlayable() {
     const auto window =
         ShownWindow(QStringLiteral("dlinax=0\r\ndlinay=300\r\nlegko=-4\r\ntim=1000\r\n"));
-    QCOMPARE(window->settings().dlinax, 0);
-    QCOMPARE(window->Label1->image().size(), QSize(48, 48 * 255));
-    QCOMPARE(window->clientArea()->size(), QSize(550, 48 * 255));
+    QCOMPARE(game_->settings().dlinax, 0);
+    QCOMPARE(window->Label1->image().size(), QSize(kCellSize, kCellSize * 255));
+    QCOMPARE(window->clientArea()->size(), QSize(550, kCellSize * 255));
 
     const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
     QCOMPARE(cubes.size(), 255);
@@ -574,7 +578,7 @@ void GameWindowTest::outOfRangeSettingsStayPlayable() {
     now_ = After(now_, 3001);
     window->Timer1Timer();
 
-    QCOMPARE(window->playCycle().state(), game_state::kWon);
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("победа"));
 }
 
 void GameWindowTest::keys_data() {
@@ -584,18 +588,19 @@ void GameWindowTest::keys_data() {
     QTest::addColumn<QString>("stateAfter");
     QTest::addColumn<QString>("dialogShown");
 
-    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier) << false << game_state::kCounting
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier) << false << QStringLiteral("игра")
                         << QString();
-    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << false << game_state::kWelcome
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << false << QStringLiteral("0")
                         << QStringLiteral("settings");
-    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << false << game_state::kWelcome
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << false << QStringLiteral("0")
                         << QStringLiteral("help");
-    QTest::newRow("Enter checks the answer")
-        << int(Qt::Key_Return) << int(Qt::NoModifier) << true << game_state::kDeciding << QString();
-    QTest::newRow("keypad Enter checks the answer") << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                                    << true << game_state::kDeciding << QString();
+    QTest::newRow("Enter checks the answer") << int(Qt::Key_Return) << int(Qt::NoModifier) << true
+                                             << QStringLiteral("решение") << QString();
+    QTest::newRow("keypad Enter checks the answer")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << QStringLiteral("решение")
+        << QString();
     QTest::newRow("Enter without the panel does nothing")
-        << int(Qt::Key_Return) << int(Qt::NoModifier) << false << game_state::kWelcome << QString();
+        << int(Qt::Key_Return) << int(Qt::NoModifier) << false << QStringLiteral("0") << QString();
 }
 
 void GameWindowTest::keys() {
@@ -627,7 +632,7 @@ void GameWindowTest::keys() {
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCoreApplication::processEvents();
 
-    QCOMPARE(window->playCycle().state(), stateAfter);
+    QCOMPARE(game_->cycle().stateWord(), stateAfter);
     QCOMPARE(shown, dialogShown);
 }
 

@@ -32,6 +32,11 @@ struct TextCheck {
 
 using Drawing = std::function<void(QImage&)>;
 
+// The picture of the verdict that the play cycle gives the outcome.
+void DrawOutcome(QImage& grid, const Outcome& outcome) {
+    DrawVerdict(grid, VerdictOn(outcome), outcome);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<PixelCheck>)
@@ -86,12 +91,12 @@ void GridDrawingTest::drawings_data() {
         << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
         << QList<TextCheck>{};
     QTest::newRow("win") << defaultGrid << Drawing([](QImage& grid) {
-        DrawWin(grid, QStringLiteral("Аня"), 12);
+        DrawOutcome(grid, {QStringLiteral("Аня"), 12, 12});
     }) << QList<PixelCheck>{{{6, 1}, kLime}, {{4, 1}, kWhite}, {{6, 36}, kLime}, {{4, 36}, kWhite}}
                          << QList<TextCheck>{{{5, 0, 331, 34}, kBlue}, {{5, 35, 331, 34}, kBlue}}
                          << QList<TextCheck>{};
     QTest::newRow("loss") << defaultGrid << Drawing([](QImage& grid) {
-        DrawLoss(grid, QStringLiteral("Аня"), 7, 0);
+        DrawOutcome(grid, {QStringLiteral("Аня"), 7, 0});
     }) << QList<PixelCheck>{{{6, 1}, kRed}, {{4, 1}, kWhite}, {{6, 36}, kRed}, {{4, 36}, kWhite}}
                           << QList<TextCheck>{{{5, 0, 331, 34}, kBlack}, {{5, 35, 331, 34}, kBlack}}
                           << QList<TextCheck>{};
@@ -122,7 +127,7 @@ void GridDrawingTest::drawings() {
 void GridDrawingTest::repaintWipesEverything() {
     QImage grid = MakeGridImage(QSize(240, 240));
     DrawCube(grid, 0, 0, QStringLiteral("1"));
-    DrawLoss(grid, QStringLiteral("Аня"), 1, 2);
+    DrawOutcome(grid, {QStringLiteral("Аня"), 1, 2});
 
     RepaintGrid(grid);
 

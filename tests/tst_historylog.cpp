@@ -3,10 +3,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/verdicts.h"
 #include "settings/historylog.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
+#include "windows/cp1251text.h"
 
 namespace {
 
@@ -14,6 +15,12 @@ namespace {
 DateTime SampleMoment() {
     const double days = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5));
     return days + (14 * 3600 + 7 * 60 + 9.75) / 86400.0;
+}
+
+// The line the play cycle records for a judged game.
+void RecordVerdict(HistoryLog& log, int cubeCount, int playerAnswer) {
+    const Outcome outcome{QStringLiteral("Аня"), cubeCount, playerAnswer};
+    log.Record(FillVerdictText(VerdictOn(outcome).history, outcome, QString()));
 }
 
 }  // namespace
@@ -63,10 +70,10 @@ void HistoryLogTest::ensureMakesTheFileOnce() {
     log_->Ensure();
     QCOMPARE(FileBytes(), QByteArray());
 
-    log_->RecordWin(1);
+    log_->RecordSettings(GameSettings{});
     log_->Ensure();
-    QCOMPARE(FileBytes(),
-             QByteArray::fromStdString(ToCp1251(QStringLiteral("   Победа! Всего \"1\"\r\n"))));
+    QCOMPARE(FileBytes(), QByteArray::fromStdString(ToCp1251(QStringLiteral(
+                              "   Параметры: dlinax = 7; dlinay = 5; tim = 5000; legko = 3\r\n"))));
 }
 
 void HistoryLogTest::recordsAppendTheirLines_data() {
@@ -81,13 +88,13 @@ void HistoryLogTest::recordsAppendTheirLines_data() {
                [](HistoryLog& log) { log.RecordName(QStringLiteral("%2 %1")); })
         << QStringLiteral("%2 %1 :> 05.03.2024 14:07:09");
     QTest::newRow("win with no cube")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordWin(0); })
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 0, 0); })
         << QStringLiteral("   Победа! Всего \"0\"");
     QTest::newRow("loss to an empty answer")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordLoss(7, 0); })
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 7, 0); })
         << QStringLiteral("   Поражение! Правильно 7, а не 0!");
     QTest::newRow("loss to a negative answer")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { log.RecordLoss(12, -3); })
+        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 12, -3); })
         << QStringLiteral("   Поражение! Правильно 12, а не -3!");
     QTest::newRow("settings") << std::function<void(HistoryLog&)>([](HistoryLog& log) {
         log.RecordSettings(GameSettings{10, 5, 1000, 2});

@@ -12,6 +12,7 @@
 #include "windows/clock.h"
 #include "windows/errorbox.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ std::pair<int, int> SharedKeySteps() {
 
 Q_DECLARE_METATYPE(QList<Tick>)
 
+const QString kAuthorPicture = QStringLiteral(":/author.png");
+
 class KeyWatcherTest : public QObject {
     Q_OBJECT
 
@@ -88,6 +91,7 @@ private:
 
 private slots:
     void initTestCase() {
+        SetAuthorPicturePath(kAuthorPicture);
         SetNowSource([this] { return now_; });
         watcher_.reset(tFotoAutor::StartWatcher());
         // The test calls the tick itself.
@@ -300,7 +304,7 @@ private slots:
         for (const Tick& tick : Typed(0, kSequenceLength - 1)) {
             RunTick(tick);
         }
-        SetAuthorPicturePath({});
+        SetAuthorPicturePath(kAuthorPicture);
         SetErrorBoxSink({});
 
         QVERIFY(!windowOpened);

@@ -4,7 +4,10 @@
 
 #include "windows/authorwindow.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 #include "windows/librarystart.h"
+
+const QString kAuthorPicture = QStringLiteral(":/author.png");
 
 class LibraryStartTest : public QObject {
     Q_OBJECT
@@ -12,10 +15,12 @@ class LibraryStartTest : public QObject {
 private slots:
     void startsKeyStateAndWatcher() {
         QVERIFY(KeyWatcher == nullptr);
-        StartCommonLibrary();
+        StartCommonLibrary(kAuthorPicture);
 
         QVERIFY(KeyWatcher != nullptr);
         QVERIFY(KeyWatcher->PollTimer->isActive());
+        const auto author = tFotoAutor::BuildAuthor();
+        QVERIFY(author != nullptr);  // the picture handed over
         QCOMPARE(KeyWatcher->PollTimer->interval(), 10);
 
         QWidget window;
@@ -27,7 +32,7 @@ private slots:
 
     void startingAgainKeepsTheOneWatcher() {
         tFotoAutor* const first = KeyWatcher;
-        StartCommonLibrary();
+        StartCommonLibrary(kAuthorPicture);
         QCOMPARE(KeyWatcher, first);
         QCOMPARE(qApp->findChildren<tFotoAutor*>().size(), 1);
     }

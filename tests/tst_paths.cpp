@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QTest>
 
-#include "textfiles/cp1251.h"
 #include "textfiles/paths.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "game/countdown.h"
 #include "game/cubefield.h"
 #include "game/gamelayout.h"
-#include "textfiles/randomgen.h"
 
 class PlayLogicTest : public QObject {
     Q_OBJECT
@@ -89,11 +88,10 @@ void PlayLogicTest::cubeField_data() {
 void PlayLogicTest::cubeField() {
     QFETCH(int, legko);
     QFETCH(bool, everyCell);
-    SeedRandom(2024);
-
-    const CubeField field = CubeField::Random(10, 10, legko);
-    SeedRandom(2024);
-    const CubeField again = CubeField::Random(10, 10, legko);
+    std::mt19937_64 random(2024);
+    const CubeField field = CubeField::Random(10, 10, legko, random);
+    random.seed(2024);
+    const CubeField again = CubeField::Random(10, 10, legko, random);
 
     int cubes = 0;
     for (int i = 0; i < 10; ++i) {

@@ -9,14 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "game/game.h"
 #include "game/gamewindow.h"
 #include "game/gridlabel.h"
 #include "settings/gamesettings.h"
-#include "settings/historylog.h"
 #include "settings/settingsdialog.h"
-#include "settings/settingsfile.h"
-#include "textfiles/cp1251.h"
 #include "windows/apptitle.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {
@@ -55,14 +54,12 @@ QByteArray HistoryLine(int dlinax, int dlinay, int tim, int legko) {
     return QByteArray::fromStdString(ToCp1251(text));
 }
 
-// The settings as the game window holds them after loading the file, with the dialog on them.
+// The game as start-up makes it from the file, with the dialog on its settings.
 struct Fixture {
-    explicit Fixture(const QByteArray& initialFile = QByteArray()) {
-        if (!initialFile.isEmpty()) {
-            WriteBytes(settingsPath, initialFile);
-        }
-        settings = settingsFile.LoadAndNormalise();
-    }
+    explicit Fixture(const QByteArray& initialFile = QByteArray())
+        : game((initialFile.isEmpty() ? void() : WriteBytes(settingsPath, initialFile),
+                GameFiles{settingsPath.toStdString(), historyPath.toStdString()}),
+               1) {}
 
     void Type(const QString& width, const QString& height, const QString& time) {
         dialog.Edit1->setText(width);
@@ -73,10 +70,9 @@ struct Fixture {
     QTemporaryDir dir;
     QString settingsPath = dir.filePath(QStringLiteral("Программа.ini"));
     QString historyPath = dir.filePath(QStringLiteral("История.txt"));
-    SettingsFile settingsFile{settingsPath.toStdString()};
-    HistoryLog history{historyPath.toStdString()};
-    GameSettings settings;
-    TForm3 dialog{settings, settingsFile, history};
+    Game game;
+    const GameSettings& settings = game.settings();
+    TForm3 dialog{settings, [this](const GameSettings& applied) { game.ApplySettings(applied); }};
 };
 
 }  // namespace
@@ -199,7 +195,7 @@ private slots:
         f.dialog.TrackBar1->setValue(8);
         f.dialog.Button2->click();
 
-        f.settings = GameSettings{6, 8, 7000, 4};
+        f.game.ApplySettings(GameSettings{6, 8, 7000, 4});
         f.dialog.show();
         QCOMPARE(f.dialog.Edit1->text(), QStringLiteral("6"));
         QCOMPARE(f.dialog.Edit2->text(), QStringLiteral("8"));
@@ -339,9 +335,13 @@ private slots:
         QFETCH(QSize, grid);
         QFETCH(QSize, client);
         QTemporaryDir dir;
-        TForm2 game(dir.path().toStdString());
+        Game state({dir.filePath(QStringLiteral("Программа.ini")).toStdString(),
+                    dir.filePath(QStringLiteral("История.txt")).toStdString()},
+                   1);
+        TForm2 game(state);
         game.SetNamePrompt([] { return QStringLiteral("Тест"); });
-        TForm3 dialog(game.settings(), game.settingsFile(), game.history());
+        TForm3 dialog(state.settings(),
+                      [&state](const GameSettings& applied) { state.ApplySettings(applied); });
         game.SetDialogs(&dialog, nullptr);
 
         bool shownModally = false;

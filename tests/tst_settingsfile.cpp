@@ -5,9 +5,9 @@
 
 #include "platform/platformfiles.h"
 #include "settings/settingsfile.h"
-#include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
+#include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/splashwindow.h"
+#include "app/startup.h"
 #include "game/gamewindow.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
@@ -23,6 +24,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Game> state_;
     std::unique_ptr<TForm2> game_;
     std::unique_ptr<TForm1> splash_;
     int ends_ = 0;
@@ -36,9 +38,11 @@ void SplashTest::initTestCase() {
 void SplashTest::init() {
     splash_.reset();
     game_.reset();
+    state_.reset();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    game_ = std::make_unique<TForm2>(dir_->path().toStdString());
+    state_ = std::make_unique<Game>(GameFilesIn(dir_->path().toStdString()), 1);
+    game_ = std::make_unique<TForm2>(*state_);
     game_->Timer1->stop();  // no name prompt in these tests
     splash_ = std::make_unique<TForm1>();
     splash_->SetGameWindow(game_.get());

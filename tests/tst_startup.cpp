@@ -25,13 +25,14 @@ void StartupTest::windowsAreMadeAndWired() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
-    const ProgramWindows windows = CreateProgramWindows(dir.path().toStdString());
+    const Program windows = CreateProgram(dir.path().toStdString(), 1);
 
-    QVERIFY(windows.splash && windows.game && windows.settings && windows.help);
+    QVERIFY(windows.game && windows.splash && windows.gameWindow && windows.settings &&
+            windows.help);
     QVERIFY(windows.splash->Timer1->isActive());
     QCOMPARE(windows.splash->Timer1->interval(), 3000);
     for (QWidget* window :
-         std::initializer_list<QWidget*>{windows.splash.get(), windows.game.get(),
+         std::initializer_list<QWidget*>{windows.splash.get(), windows.gameWindow.get(),
                                          windows.settings.get(), windows.help.get()}) {
         QVERIFY(!window->isVisible());
     }
@@ -39,7 +40,7 @@ void StartupTest::windowsAreMadeAndWired() {
              (QStringList{QStringLiteral("История.txt"), QStringLiteral("Программа.ini")}));
 
     // The game window opens the two dialogs made after it.
-    TForm2& game = *windows.game;
+    TForm2& game = *windows.gameWindow;
     game.Timer1->stop();
     game.show();
     QList<QWidget*> shown;

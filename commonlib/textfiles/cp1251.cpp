@@ -1,6 +1,7 @@
 #include "textfiles/cp1251.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -17,7 +18,9 @@ constexpr std::array<char16_t, 64> kUpperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-char16_t UnicodeOf(unsigned char byte) {
+}  // namespace
+
+char16_t UnicodeOfCp1251(unsigned char byte) {
     if (byte < 0x80) {
         return byte;
     }
@@ -27,47 +30,61 @@ char16_t UnicodeOf(unsigned char byte) {
     return kUpperHalf[byte - 0x80];
 }
 
-// The byte for a character, or -1 when the code page has none.
-int ByteOf(char16_t unicode) {
-    if (unicode < 0x80) {
-        return unicode;
+int Cp1251ByteOf(char32_t character) {
+    if (character < 0x80) {
+        return static_cast<int>(character);
     }
-    if (unicode >= 0x0410 && unicode <= 0x044F) {
-        return 0xC0 + (unicode - 0x0410);
+    if (character >= 0x0410 && character <= 0x044F) {
+        return static_cast<int>(0xC0 + (character - 0x0410));
     }
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-        if (kUpperHalf[i] == unicode) {
+        if (kUpperHalf[i] == character) {
             return static_cast<int>(0x80 + i);
         }
     }
     return -1;
 }
 
-}  // namespace
-
-QString FromCp1251(std::string_view bytes) {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text[static_cast<qsizetype>(i)] = QChar(UnicodeOf(static_cast<unsigned char>(bytes[i])));
-    }
-    return text;
-}
-
-std::string ToCp1251(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        // A character outside the 16-bit range is a surrogate pair: one character, one "?".
-        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
+bool Utf8ToCp1251(std::string_view utf8, std::string& bytes) {
+    bytes.clear();
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        // Only the shortest forms of U+0000 to U+FFFF can have a byte; anything longer, a
+        // surrogate or a broken sequence has none.
+        int length = 0;
+        char32_t character = 0;
+        if (lead < 0x80) {
+            length = 1;
+            character = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            character = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            character = lead & 0x0F;
+        } else {
+            return false;
         }
-        const int byte = ByteOf(character.unicode());
-        bytes.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+        if (i + static_cast<std::size_t>(length) > utf8.size()) {
+            return false;
+        }
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            character = (character << 6) | (next & 0x3F);
+        }
+        const bool overlong =
+            (length == 2 && character < 0x80) || (length == 3 && character < 0x800);
+        const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+        const int byte = overlong || surrogate ? -1 : Cp1251ByteOf(character);
+        if (byte < 0) {
+            return false;
+        }
+        bytes.push_back(static_cast<char>(byte));
+        i += static_cast<std::size_t>(length);
     }
-    return bytes;
-}
-
-bool HasCp1251Form(QChar character) {
-    return ByteOf(character.unicode()) >= 0;
+    return true;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
 
 // Files and the history keep Windows-1251 bytes so that they move unchanged between this program
-// and older copies; the windows work in Unicode. These two are the only crossing points.
+// and older copies. Every byte has a character, so any file survives a round trip.
 
-QString FromCp1251(std::string_view bytes);
+char16_t UnicodeOfCp1251(unsigned char byte);
 
-// A character without a Windows-1251 form becomes "?".
-std::string ToCp1251(const QString& text);
+// The byte for a character, or -1 when the code page has none.
+int Cp1251ByteOf(char32_t character);
 
-bool HasCp1251Form(QChar character);
+// The Windows-1251 form of a UTF-8 text; false when the text is not UTF-8 or holds a character
+// that the code page lacks.
+bool Utf8ToCp1251(std::string_view utf8, std::string& bytes);

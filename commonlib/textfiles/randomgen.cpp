@@ -17,13 +17,20 @@ void SeedRandom(std::uint64_t seed) {
 }
 
 void SeedRandomFromClock() {
-    SeedRandom(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    SeedRandom(ClockSeed());
+}
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 int RandomBelow(int bound) {
+    return RandomBelow(Generator(), bound);
+}
+
+int RandomBelow(std::mt19937_64& generator, int bound) {
     if (bound <= 1) {
         return 0;
     }
-    return std::uniform_int_distribution<int>(0, bound - 1)(Generator());
+    return std::uniform_int_distribution<int>(0, bound - 1)(generator);
 }

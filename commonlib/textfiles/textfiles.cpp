@@ -1,6 +1,5 @@
 #include "textfiles/textfiles.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -47,10 +46,9 @@ bool WithRetries(const std::function<Try()>& attempt) {
 // Names compare in Windows-1251 with LowerCaseRu, as the program always has; a name that has no
 // Windows-1251 form can only match itself byte for byte.
 std::string NameKey(std::string_view nativeName) {
-    const QString unicode =
-        QString::fromUtf8(nativeName.data(), static_cast<qsizetype>(nativeName.size()));
-    const bool hasForm = std::all_of(unicode.begin(), unicode.end(), HasCp1251Form);
-    return hasForm ? "w" + LowerCaseRu(ToCp1251(unicode)) : "b" + std::string(nativeName);
+    std::string bytes;
+    const bool hasForm = Utf8ToCp1251(nativeName, bytes);
+    return hasForm ? "w" + LowerCaseRu(bytes) : "b" + std::string(nativeName);
 }
 
 std::string NativeFolderOf(const std::string& path) {

@@ -1,30 +1,20 @@
 #pragma once
 
+// The author window, tFotoAutor: shown when the hidden key sequence is typed, closed by its button
+// or by Shift with Escape. The same class watches for the sequence; that role is in keywatcher.cpp.
+
 #include <QObject>
 #include <QString>
 #include <array>
 #include <memory>
-#include <span>
 
 #include "windows/clock.h"
-#include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 
 class QDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
-
-// True when every flag from lo to hi is set. lo is raised to 0 and hi lowered to the last index
-// first; a range left empty by that is true.
-bool AllFlagsSet(std::span<const bool> flags, int lo, int hi);
-
-void ClearFlags(std::span<bool> flags);
-
-inline constexpr int kSequenceLength = 15;
-
-// The key of a step of the hidden sequence. Step 0 counts only with Shift; steps 7 to 14 are
-// digits, given here as the main row's key, and the keypad's key for the same digit counts as well.
-KeyCode SequenceKey(int step);
 
 // One class in two roles. The watcher (one instance for the whole run, in KeyWatcher) follows the
 // hidden key sequence; each showing of the author window is a second, short-lived instance.
@@ -62,8 +52,5 @@ private:
     tFotoAutor() = default;
 };
 
-// The watcher that the common library starts; null before that.
-extern tFotoAutor* KeyWatcher;
-
-// Where the author's picture comes from; tests point it elsewhere, an empty path restores it.
+// Where the author's picture comes from: the program hands it over when it starts the library.
 void SetAuthorPicturePath(const QString& path);

@@ -1,6 +1,6 @@
 #include "windows/editmask.h"
 
-#include "textfiles/cp1251.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "windows/maskededit.h"
 #include "windows/screentext.h"
 #include "windows/windowfont.h"
+#include "windows/windowhabits.h"
 
 QDialog* ActiveInputDialog = nullptr;
 QList<tMaskedEdit*> ActiveInputFields;
@@ -36,9 +37,7 @@ QString TitleOr(const QString& caption) {
 class tInputDialog final : public QDialog {
 public:
     explicit tInputDialog(const QString& caption)
-        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-          metrics_(WindowFont()) {
+        : QDialog(nullptr, kFixedDialogFlags), metrics_(WindowFont()) {
         ActiveInputDialog = this;
         setWindowTitle(TitleOr(caption));
         setFont(WindowFont());
@@ -110,11 +109,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         // Escape belongs to no button here: only "Отмена", the close box and Alt+F4 leave the
         // dialog without its data.
-        if (event->matches(QKeySequence::Cancel)) {
-            event->accept();
-            return;
+        if (!IgnoreEscape(event)) {
+            QDialog::keyPressEvent(event);
         }
-        QDialog::keyPressEvent(event);
     }
 
 private:

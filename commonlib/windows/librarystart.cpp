@@ -5,6 +5,7 @@
 #include "textfiles/randomgen.h"
 #include "windows/authorwindow.h"
 #include "windows/keyboardstate.h"
+#include "windows/keywatcher.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ int HintDisplayTime() {
     return kHintDisplayTime;
 }
 
-void StartCommonLibrary() {
+void StartCommonLibrary(const QString& authorPicture) {
     SeedRandomFromClock();
+    SetAuthorPicturePath(authorPicture);
     // Critical-error boxes need switching off on Windows only; Linux has none to switch off.
     if (QCoreApplication::instance() == nullptr) {
         return;

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 
-#include "tests/endtoend/gamescreen.h"
 #include "tests/endtoend/x11session.h"
-#include "textfiles/cp1251.h"
+#include "tests/support/gamescreen.h"
+#include "windows/cp1251text.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include <QPoint>
 #include <QRect>
 
-// What a player sees on the game's grid, read from a screenshot of it: cells of 48 x 48 pixels
-// from the top-left corner of the client area.
+#include "game/gamelayout.h"
+
+// What a player sees on the game's grid, read from a picture of it: square cells from the
+// top-left corner of the client area.
 namespace GameScreen {
 
-constexpr int kCell = 48;
+constexpr int kCell = kCellSize;
 
 // Cells (column, row) that hold a cube: a fuchsia rounded square with a blue border. Samples lie
 // clear of the rounded corners and of the number drawn in the top-left part of a numbered cube.

@@ -1,4 +1,4 @@
-#include "tests/endtoend/gamescreen.h"
+#include "tests/support/gamescreen.h"
 
 #include "tests/support/gridcolours.h"
 
@@ -20,10 +20,10 @@ QList<QPoint> CubeCells(const QImage& grid, int columns, int rows) {
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
             const QPoint corner(column * kCell, row * kCell);
-            if (Is(grid, corner + QPoint(40, 40), kFuchsia) &&
-                Is(grid, corner + QPoint(8, 40), kFuchsia) &&
-                Is(grid, corner + QPoint(1, 24), kBlue) &&
-                Is(grid, corner + QPoint(24, 46), kBlue)) {
+            if (Is(grid, corner + QPoint(kCell - 8, kCell - 8), kFuchsia) &&
+                Is(grid, corner + QPoint(8, kCell - 8), kFuchsia) &&
+                Is(grid, corner + QPoint(1, kCell / 2), kBlue) &&
+                Is(grid, corner + QPoint(kCell / 2, kCell - 2), kBlue)) {
                 cubes.append(QPoint(column, row));
             }
         }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/playcycle.h"
+#include "settings/gamesettings.h"
+#include "settings/historylog.h"
+#include "settings/settingsfile.h"
+
+// Where a run keeps its two files; start-up alone decides.
+struct GameFiles {
+    std::string settings;
+    std::string history;
+};
+
+// One run of the game: its settings and the file they are kept in, the history log and the play
+// cycle. The windows are handed what they need of it; settings change only through
+// ApplySettings, so whatever reads them sees the change at its next reading.
+class Game {
+public:
+    // Reads and rewrites the settings file and makes the history file when there is none. The seed
+    // fixes the grids of the run.
+    Game(const GameFiles& files, std::uint64_t seed);
+
+    const GameSettings& settings() const { return settings_; }
+
+    // Takes the settings for the coming games, stores them and records them in the history.
+    void ApplySettings(const GameSettings& settings);
+
+    PlayCycle& cycle() { return cycle_; }
+    const PlayCycle& cycle() const { return cycle_; }
+    HistoryLog& history() { return history_; }
+    const SettingsFile& settingsFile() const { return settingsFile_; }
+
+private:
+    SettingsFile settingsFile_;
+    HistoryLog history_;
+    GameSettings settings_;
+    PlayCycle cycle_;
+};

@@ -1,0 +1,57 @@
+#include "game/verdicts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr Verdict kVerdicts[] = {
+    {u"победа",
+     [](const Outcome& outcome) { return outcome.cubeCount == outcome.playerAnswer; },
+     u"{name}!{break}Сосчитали верно! УРА!",
+     {{{QPoint(5, 0), u"УРА! {name},"}, {QPoint(5, 35), u"Вы верно сосчитали {count} кубиков!!!"}}},
+     20,
+     qRgb(0x00, 0x00, 0xFF),
+     qRgb(0x00, 0xFF, 0x00),
+     u"   Победа! Всего \"{count}\""},
+    {u"поражение",
+     [](const Outcome&) { return true; },
+     u"{name}!{break}Вы проиграли!",
+     {{{QPoint(5, 0), u"Увы! {name}, Вы проиграли!"},
+       {QPoint(5, 35), u"Правильный ответ {count}, а не {answer}!"}}},
+     18,
+     qRgb(0x00, 0x00, 0x00),
+     qRgb(0xFF, 0x00, 0x00),
+     u"   Поражение! Правильно {count}, а не {answer}!"},
+};
+
+}  // namespace
+
+const Verdict& VerdictOn(const Outcome& outcome) {
+    return *std::find_if(std::begin(kVerdicts), std::end(kVerdicts) - 1,
+                         [&](const Verdict& verdict) { return verdict.applies(outcome); });
+}
+
+QString FillVerdictText(const char16_t* text, const Outcome& outcome, const QString& lineBreak) {
+    const std::pair<QStringView, QString> parts[] = {
+        {u"{name}", outcome.playerName},
+        {u"{count}", QString::number(outcome.cubeCount)},
+        {u"{answer}", QString::number(outcome.playerAnswer)},
+        {u"{break}", lineBreak},
+    };
+    const QStringView format(text);
+    QString filled;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const auto part = std::find_if(std::begin(parts), std::end(parts), [&](const auto& p) {
+            return format.sliced(i).startsWith(p.first);
+        });
+        if (part == std::end(parts)) {
+            filled.append(format[i]);
+            ++i;
+        } else {
+            filled.append(part->second);
+            i += part->first.size();
+        }
+    }
+    return filled;
+}
