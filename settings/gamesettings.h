@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The four numbers a game is played with; the game window owns them for the whole run.
+// The four numbers a game is played with; the run's Game owns them.
 struct GameSettings {
     std::int32_t dlinax = 7;  // grid width in cells
     std::int32_t dlinay = 5;  // grid height in cells

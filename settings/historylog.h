@@ -5,7 +5,7 @@
 
 #include "settings/gamesettings.h"
 
-// "История.txt" beside the program: one line per event, appended, never read back or shortened.
+// The history file: one line per event, appended, never read back or shortened.
 // Each run reads as a name line followed by its results, indented by three spaces.
 class HistoryLog {
 public:

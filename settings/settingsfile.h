@@ -5,8 +5,8 @@
 #include "settings/gamesettings.h"
 #include "textfiles/linelist.h"
 
-// "Программа.ini" beside the program: read once and rewritten in its seven-line form when the game
-// window is made, then kept in memory and saved whenever settings are applied.
+// The settings file: read once and rewritten in its seven-line form when the game is made, then
+// kept in memory and saved whenever settings are applied.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);

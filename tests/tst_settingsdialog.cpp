@@ -57,9 +57,15 @@ QByteArray HistoryLine(int dlinax, int dlinay, int tim, int legko) {
 // The game as start-up makes it from the file, with the dialog on its settings.
 struct Fixture {
     explicit Fixture(const QByteArray& initialFile = QByteArray())
-        : game((initialFile.isEmpty() ? void() : WriteBytes(settingsPath, initialFile),
-                GameFiles{settingsPath.toStdString(), historyPath.toStdString()}),
-               1) {}
+        : game(FilesHolding(initialFile), 1) {}
+
+    // The game's files, the settings file holding the given bytes when there are any.
+    GameFiles FilesHolding(const QByteArray& initialFile) const {
+        if (!initialFile.isEmpty()) {
+            WriteBytes(settingsPath, initialFile);
+        }
+        return {settingsPath.toStdString(), historyPath.toStdString()};
+    }
 
     void Type(const QString& width, const QString& height, const QString& time) {
         dialog.Edit1->setText(width);
