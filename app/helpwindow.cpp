@@ -1,6 +1,8 @@
 #include "app/helpwindow.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,15 +22,15 @@ QString HelpText(const QString& title) {
         QStringLiteral("Игра \"%1\"").arg(title),
         QString(),
         QStringLiteral("Цель игры:"),
-        QStringLiteral("Сосчитать кубики, которые появились на игровом поле."),
+        QStringLiteral("Сосчитать кубики на игровом поле."),
         QString(),
         QStringLiteral("Правила игры:"),
         QStringLiteral("Когда игра начинается, на игровом поле появляются кубики. Их нужно "
                        "сосчитать, пока они не исчезли: время на подсчёт ограничено."),
         QString(),
         QStringLiteral("Права и связь с разработчиком:"),
-        QStringLiteral("© Студия «Счётные палочки» (вымышленная), 2013"),
-        QStringLiteral("Почта: schet@example.com, palochki@example.org"),
+        QStringLiteral("© Студия «Счётные палочки», 2013"),
+        QStringLiteral("Почта: schet@example.com, info@example.org"),
         QStringLiteral("Сайт: http://www.example.com/schitalka"),
         QString(),
         QStringLiteral("Свойства этой программы:"),
@@ -36,6 +38,17 @@ QString HelpText(const QString& title) {
         QStringLiteral("Дата изменения: 23.11.2013"),
     };
     return lines.join(u'\n');
+}
+
+// A transparent picture lets the window show through wherever it has the colour of its bottom-left
+// pixel, its background.
+QPixmap TransparentPicture(const QImage& picture) {
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    if (!picture.isNull()) {
+        pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1),
+                                                  Qt::MaskInColor));
+    }
+    return pixmap;
 }
 
 }  // namespace
@@ -69,14 +82,14 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, &TForm4::accept);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/help.png")));
+    Image1->setPixmap(TransparentPicture(QImage(QStringLiteral(":/help.png"))));
     Image1->move(8, 8);
     Image1->adjustSize();
 }
 
 void TForm4::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        CentreOnScreen(this, Centred::ClientArea);
+        CentreOnScreen(this);
         Memo1->setFocus();
     }
     QDialog::showEvent(event);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/flushwindowsystem.h"
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
 #include "windows/windowhabits.h"
@@ -83,6 +84,7 @@ void TForm1::Timer1Timer() {
     if (blendValue_ > 0) {
         --blendValue_;
         setWindowOpacity(blendValue_ / 255.0);
+        FlushWindowSystem();
     }
     if (blendValue_ == 0) {
         EndProgram();

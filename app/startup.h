@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ struct Program {
 // Makes the game with its files in the given folder and the windows in their fixed order (splash,
 // game window, settings dialog, help window), and starts the splash's timer. Nothing is shown yet.
 Program CreateProgram(const std::string& folder, std::uint64_t seed);
+
+// The first part of that: the game, which makes its files, the splash and the game window.
+Program CreateStartWindows(const std::string& folder, std::uint64_t seed);
+// The rest: the settings dialog and the help window, both hidden until asked for.
+void CreateHiddenWindows(Program& program);
 
 // The whole program: the common library, the title, the windows, the message loop.
 int RunProgram(int argc, char** argv);

@@ -162,10 +162,12 @@ void TForm2::Timer1Timer() {
             game_.cycle().Tick(*this);
         }
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N2Click() {
     RunReportingErrors([this] { game_.cycle().NewGame(*this); });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N5Click() {
@@ -177,6 +179,7 @@ void TForm2::N5Click() {
         RepaintGrid();
         RunLayout();
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::N14Click() {
@@ -191,10 +194,12 @@ void TForm2::N16Click() {
         }
         RepaintGrid();
     });
+    Label1->ShowDrawing();
 }
 
 void TForm2::Button1Click() {
     RunReportingErrors([this] { game_.cycle().CheckAnswer(*this); });
+    Label1->ShowDrawing();
 }
 
 QString TForm2::AskName() {
@@ -205,23 +210,20 @@ QString TForm2::AskName() {
 }
 
 void TForm2::RepaintGrid() {
-    ::RepaintGrid(Label1->image());
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Repaint, QString()});
 }
 
 void TForm2::DrawWelcome() {
-    ::DrawWelcome(Label1->image(), ApplicationTitle());
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Welcome, ApplicationTitle()});
 }
 
 void TForm2::DrawCube(int column, int row, const QString& text) {
-    ::DrawCube(Label1->image(), column, row, text);
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Cube, text, column, row});
 }
 
 void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
-    ::DrawVerdict(Label1->image(), verdict, outcome);
-    Label1->ShowDrawing();
+    Label1->Draw({GridDrawing::Kind::Verdict, outcome.playerName, outcome.cubeCount,
+                  outcome.playerAnswer, &verdict});
 }
 
 void TForm2::SetStatus(const QString& text) {

@@ -3,8 +3,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "game/gamelayout.h"
+#include "windows/windowfont.h"
 
 namespace {
 
@@ -18,21 +22,71 @@ const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 QFont GridFont(int pointSize) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font = WindowFace();
     font.setPointSize(pointSize);
     return font;
 }
 
+// Runs a drawing held to an area of the grid and tells whether it changed any pixel there; the
+// comparison costs no more than the drawing's own area.
+bool ChangesPixels(QImage& grid, const QRect& area, const std::function<void(QPainter&)>& draw) {
+    const QRect inside = area & grid.rect();
+    if (inside.isEmpty()) {
+        return false;
+    }
+    const QImage before = grid.copy(inside);
+    {
+        QPainter painter(&grid);
+        painter.setClipRect(inside);
+        draw(painter);
+    }
+    const std::size_t rowBytes = std::size_t(inside.width()) * sizeof(QRgb);
+    for (int y = 0; y < inside.height(); ++y) {
+        const auto* now =
+            reinterpret_cast<const QRgb*>(grid.constScanLine(inside.top() + y)) + inside.left();
+        if (std::memcmp(before.constScanLine(y), now, rowBytes) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Text on an opaque box of the background colour, as the grid has always been written on.
-void WriteText(QPainter& painter, QPoint topLeft, const QString& text, int pointSize,
-               const QColor& color, const QColor& background) {
-    const QFont font = GridFont(pointSize);
+struct GridText {
+    QPoint topLeft;
+    QString text;
+    int pointSize;
+    QColor color;
+    QColor background;
+};
+
+// Where writing a text can change pixels: no glyph reaches a whole line height beyond its box.
+QRect TextReach(const QImage& grid, const GridText& text) {
+    const QFontMetrics metrics(GridFont(text.pointSize), &grid);
+    const int reach = metrics.height();
+    return QRect(text.topLeft, QSize(metrics.horizontalAdvance(text.text), metrics.height()))
+        .adjusted(-reach, -reach, reach, reach);
+}
+
+void PaintText(QPainter& painter, const GridText& text) {
+    const QFont font = GridFont(text.pointSize);
     const QFontMetrics metrics(font, painter.device());
     painter.setFont(font);
-    painter.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                     background);
-    painter.setPen(color);
-    painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+    painter.fillRect(
+        QRect(text.topLeft, QSize(metrics.horizontalAdvance(text.text), metrics.height())),
+        text.background);
+    painter.setPen(text.color);
+    painter.drawText(text.topLeft.x(), text.topLeft.y() + metrics.ascent(), text.text);
+}
+
+// The texts are compared as one area, so that one written over another counts only by what the
+// picture shows at the end.
+bool WriteTexts(QImage& grid, const GridText& first, const GridText& second) {
+    return ChangesPixels(grid, TextReach(grid, first) | TextReach(grid, second),
+                         [&](QPainter& painter) {
+                             PaintText(painter, first);
+                             PaintText(painter, second);
+                         });
 }
 
 // Stroking the rounded outline is most of what a cube costs, and every tick of the countdown
@@ -66,34 +120,48 @@ QImage MakeGridImage(QSize size) {
     return grid;
 }
 
-void RepaintGrid(QImage& grid) {
+bool RepaintGrid(QImage& grid) {
+    const std::vector<QRgb> whiteRow(std::size_t(grid.width()), kWhite.rgb());
+    const std::size_t rowBytes = whiteRow.size() * sizeof(QRgb);
+    bool changed = false;
+    for (int y = 0; y < grid.height() && !changed; ++y) {
+        changed = std::memcmp(grid.constScanLine(y), whiteRow.data(), rowBytes) != 0;
+    }
     grid.fill(kWhite);
+    return changed;
 }
 
-void DrawCube(QImage& grid, int column, int row, const QString& text) {
-    QPainter painter(&grid);
+bool DrawCube(QImage& grid, int column, int row, const QString& text) {
     const int left = kCellSize * column;
     const int top = kCellSize * row;
-    painter.drawImage(left - kPenReach, top - kPenReach, CubePicture());
+    QRect area(left - kPenReach, top - kPenReach, kCellSize + 2 * kPenReach,
+               kCellSize + 2 * kPenReach);
+    const GridText number{QPoint(left + 6, top + 7), text, 14, kYellow, kFuchsia};
     if (!text.isEmpty()) {
-        WriteText(painter, QPoint(left + 6, top + 7), text, 14, kYellow, kFuchsia);
+        area |= TextReach(grid, number);
     }
+    return ChangesPixels(grid, area, [&](QPainter& painter) {
+        painter.drawImage(left - kPenReach, top - kPenReach, CubePicture());
+        if (!text.isEmpty()) {
+            PaintText(painter, number);
+        }
+    });
 }
 
-void DrawWelcome(QImage& grid, const QString& title) {
-    QPainter painter(&grid);
+bool DrawWelcome(QImage& grid, const QString& title) {
     const int width = grid.width();
     const int height = grid.height();
-    WriteText(painter, QPoint(std::max(0, width / 2 - 145), 5),
-              QStringLiteral("Добро пожаловать в игру"), 18, kBlue, kWhite);
-    WriteText(painter, QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)), title,
-              40, kRed, kLime);
+    return WriteTexts(grid,
+                      {QPoint(std::max(0, width / 2 - 145), 5),
+                       QStringLiteral("Добро пожаловать в игру"), 18, kBlue, kWhite},
+                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)), title,
+                       40, kRed, kLime});
 }
 
-void DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
-    QPainter painter(&grid);
-    for (const VerdictLine& line : verdict.picture) {
-        WriteText(painter, line.topLeft, FillVerdictText(line.text, outcome, QString()),
-                  verdict.pointSize, QColor(verdict.colour), QColor(verdict.background));
-    }
+bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
+    const auto line = [&](const VerdictLine& picture) {
+        return GridText{picture.topLeft, FillVerdictText(picture.text, outcome, QString()),
+                        verdict.pointSize, QColor(verdict.colour), QColor(verdict.background)};
+    };
+    return WriteTexts(grid, line(verdict.picture[0]), line(verdict.picture[1]));
 }

@@ -7,17 +7,18 @@
 
 // The pictures of the game grid. They paint straight into the grid's image, so each lasts until the
 // grid is next repainted; whatever falls outside the image is cut off. Texts sit on an opaque box
-// of the current brush colour, their top-left corner at the given point.
+// of the current brush colour, their top-left corner at the given point. Each drawing tells whether
+// it changed any pixel, so that the screen is repainted only when the picture differs.
 
 // A white image for a grid of the given size, at 96 dots per inch so that point sizes come out
 // as many pixels as the game was drawn with.
 QImage MakeGridImage(QSize size);
 
 // Wipes everything drawn.
-void RepaintGrid(QImage& grid);
+bool RepaintGrid(QImage& grid);
 
 // The cube of cell (column, row); an empty text writes nothing on it.
-void DrawCube(QImage& grid, int column, int row, const QString& text);
+bool DrawCube(QImage& grid, int column, int row, const QString& text);
 
-void DrawWelcome(QImage& grid, const QString& title);
-void DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);
+bool DrawWelcome(QImage& grid, const QString& title);
+bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);

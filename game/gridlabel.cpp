@@ -6,27 +6,58 @@
 
 #include "game/griddrawing.h"
 
+namespace {
+
+bool Run(QImage& grid, const GridDrawing& drawing) {
+    switch (drawing.kind) {
+        case GridDrawing::Kind::Repaint:
+            return RepaintGrid(grid);
+        case GridDrawing::Kind::Welcome:
+            return DrawWelcome(grid, drawing.text);
+        case GridDrawing::Kind::Cube:
+            return DrawCube(grid, drawing.first, drawing.second, drawing.text);
+        case GridDrawing::Kind::Verdict:
+            return DrawVerdict(grid, *drawing.verdict,
+                               {drawing.text, drawing.first, drawing.second});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t GridLabel::DrawingHash::operator()(const GridDrawing& drawing) const {
+    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.first, drawing.second,
+                      drawing.verdict);
+}
+
 GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GridLabel::Resize(QSize size) {
     image_ = MakeGridImage(size);
+    unchanging_.clear();
     setFixedSize(size);
-    shownFingerprint_ = Fingerprint();
     update();
 }
 
-void GridLabel::ShowDrawing() {
-    const std::size_t fingerprint = Fingerprint();
-    if (fingerprint != shownFingerprint_) {
-        shownFingerprint_ = fingerprint;
-        update();
+void GridLabel::Draw(const GridDrawing& drawing) {
+    if (unchanging_.contains(drawing)) {
+        return;
+    }
+    if (Run(image_, drawing)) {
+        unchanging_.clear();
+        changedSinceShown_ = true;
+    } else {
+        unchanging_.insert(drawing);
     }
 }
 
-std::size_t GridLabel::Fingerprint() const {
-    return qHashBits(image_.constBits(), static_cast<std::size_t>(image_.sizeInBytes()));
+void GridLabel::ShowDrawing() {
+    if (changedSinceShown_) {
+        changedSinceShown_ = false;
+        update();
+    }
 }
 
 void GridLabel::paintEvent(QPaintEvent* event) {

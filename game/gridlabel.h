@@ -1,7 +1,25 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
+#include <unordered_set>
+
+#include "game/verdicts.h"
+
+// One picture the play cycle asks for, with everything it depends on: the same drawing on the same
+// image always gives the same pixels.
+struct GridDrawing {
+    enum class Kind { Repaint, Welcome, Cube, Verdict };
+
+    Kind kind;
+    QString text;    // the title, the player's name or the cube's number
+    int first = 0;   // the column, or the cube count
+    int second = 0;  // the row, or the player's answer
+    const Verdict* verdict = nullptr;
+
+    bool operator==(const GridDrawing&) const = default;
+};
 
 // The game grid: everything is drawn into its own image, which painting only copies, so a picture
 // stays until the grid is repainted white.
@@ -11,22 +29,30 @@ class GridLabel : public QWidget {
 public:
     explicit GridLabel(QWidget* parent = nullptr);
 
-    QImage& image() { return image_; }
     const QImage& image() const { return image_; }
 
     // A new white image of the given size, and the label takes that size.
     void Resize(QSize size);
 
-    // Shows what was drawn into the image. The ticks draw the same screen ten times a second;
-    // only a picture that differs from the one last shown costs the window system a repaint.
+    // The ticks draw the same screen ten times a second. A drawing that already left this very
+    // picture unchanged would do so again, so it is not run at all; the others are, and report
+    // whether they changed any pixel.
+    void Draw(const GridDrawing& drawing);
+
+    // Once per tick or command: the window system repaints the grid only if its picture changed
+    // since it was last shown.
     void ShowDrawing();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::size_t Fingerprint() const;
+    struct DrawingHash {
+        std::size_t operator()(const GridDrawing& drawing) const;
+    };
 
     QImage image_;
-    std::size_t shownFingerprint_ = 0;
+    // Drawings that changed no pixel since the image last changed.
+    std::unordered_set<GridDrawing, DrawingHash> unchanging_;
+    bool changedSinceShown_ = false;
 };

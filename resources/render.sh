@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Renders the SVG drawings into the PNG files that are embedded in the program (needs imagemagick).
+# Renders the SVG drawings into the PNG files that are embedded in the program (needs librsvg2-bin
+# and imagemagick). librsvg draws the edges and colours as the drawings have them; ImageMagick's
+# own renderer left a dark line along the top and left edges.
 set -euo pipefail
 cd "$(dirname "$0")"
 for picture in splash help author; do
-    convert -background none "$picture.svg" -depth 8 "PNG24:$picture.png"
+    rsvg-convert "$picture.svg" | convert png:- -background white -alpha remove -strip "PNG24:$picture.png"
 done
-convert -background none icon.svg -resize 48x48 icon-48.png
-convert -background none icon.svg -resize 256x256 icon-256.png
+for size in 48 256; do
+    rsvg-convert --width "$size" --height "$size" icon.svg | convert png:- -strip "PNG32:icon-$size.png"
+done

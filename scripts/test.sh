@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then the whole suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure. --quick skips the sanitizer pass.
+# Builds and runs every test, checks the Debian package end to end, then runs the whole suite once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# --quick skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,7 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+packaging/check-deb.sh build
 if [ "${1:-}" != "--quick" ]; then
     # Qt and fontconfig keep caches to the end of the process; leaks are not what this pass is for.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -5,6 +5,8 @@
 
 #include "settings/gamesettings.h"
 
+inline constexpr char kHistoryFileName[] = "История.txt";
+
 // The history file: one line per event, appended, never read back or shortened.
 // Each run reads as a name line followed by its results, indented by three spaces.
 class HistoryLog {

@@ -25,9 +25,9 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int left, int top) {
     return label;
 }
 
-// The labels are placed for the classic 11-pixel face, two of them lining their last word up with
-// other controls by a run of spaces; under the face that stands in for it the characters are set a
-// little closer or wider so that a text still ends at `right`.
+// Two labels line their last word up with other controls by a run of spaces. With the face that
+// stands in for the classic one, "легче" would still end some 5 pixels past the track bar's end;
+// its characters are set a little closer so that the text ends at `right`.
 void FitTextToEnd(QLabel* label, qreal right) {
     QFont font = label->font();
     const qreal natural = QFontMetricsF(font).horizontalAdvance(label->text());
@@ -90,13 +90,7 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     Label3 = AddLabel(this, QStringLiteral("Уровень сложности:"), 8, 56);
     Label4 = AddLabel(this, QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"),
                       8, 104);
-    const qreal gapMiddle = (Edit1->geometry().right() + 1 + Edit2->x()) / 2.0;
-    FitTextToEnd(Label1, gapMiddle + QFontMetricsF(font).horizontalAdvance(u'х') / 2);
     FitTextToEnd(Label4, TrackBar1->geometry().right() + 1);
-    const int beforeTimeBox = Edit3->x() - 4;
-    if (Label2->geometry().right() >= beforeTimeBox) {
-        FitTextToEnd(Label2, beforeTimeBox);
-    }
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::reject);
@@ -105,7 +99,7 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
 
 void TForm3::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        CentreOnScreen(this, Centred::ClientArea);
+        CentreOnScreen(this);
         FormShow();
     }
     QDialog::showEvent(event);

@@ -35,7 +35,8 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
 GameSettings SettingsFile::LoadAndNormalise() {
     LineList loaded;
-    const bool read = LoadLines(loaded, path_);
+    bool asSaved = false;
+    const bool read = LoadLines(loaded, path_, asSaved);
     const bool unreadable = !read && FileExistsNoCase(path_);
 
     const QString title = ApplicationTitle();
@@ -44,7 +45,10 @@ GameSettings SettingsFile::LoadAndNormalise() {
     for (const SettingKey& setting : kSettingKeys) {
         lines_.push_back(KeyedLine(loaded, setting.key, setting.Fallback()));
     }
-    if (!unreadable) {
+    // A file that already holds the normal form byte for byte is left alone: rewriting it would
+    // change nothing on disk, yet cost a flush at every start.
+    const bool alreadyNormal = read && asSaved && loaded == lines_;
+    if (!unreadable && !alreadyNormal) {
         SaveLines(lines_, path_);
     }
 

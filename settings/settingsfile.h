@@ -5,8 +5,11 @@
 #include "settings/gamesettings.h"
 #include "textfiles/linelist.h"
 
-// The settings file: read once and rewritten in its seven-line form when the game is made, then
-// kept in memory and saved whenever settings are applied.
+inline constexpr char kSettingsFileName[] = "Программа.ini";
+
+// The settings file: read once and, unless it already holds it byte for byte, rewritten in its
+// seven-line form when the game is made, then kept in memory and saved whenever settings are
+// applied.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);

@@ -64,6 +64,88 @@ QImage Cell(const QImage& grid, QPoint cell) {
     return grid.copy(QRect(cell * kCellSize, QSize(kCellSize, kCellSize)));
 }
 
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Brings a shown window on its welcome screen into a state.
+using Setup = std::function<void(TForm2&)>;
+// What one tick of that state draws, drawn straight onto an image.
+using TickPicture = std::function<void(QImage&, const Game&)>;
+
+QList<QPoint> FieldCubes(const CubeField& field) {
+    QList<QPoint> cubes;
+    for (int i = 0; i < field.columns(); ++i) {
+        for (int j = 0; j < field.rows(); ++j) {
+            if (field.HasCube(i, j)) {
+                cubes.append(QPoint(i, j));
+            }
+        }
+    }
+    return cubes;
+}
+
+void DrawEveryCube(QImage& grid, const Game& game) {
+    for (const QPoint& cube : FieldCubes(game.cycle().field())) {
+        DrawCube(grid, cube.x(), cube.y(), QString());
+    }
+}
+
+// The widest name the name prompt lets through: a capital and seventeen small letters, each the
+// widest letter of the Russian or the Latin alphabet in the font.
+QString WidestName(const QFont& font) {
+    const QFontMetrics metrics(font);
+    auto widest = [&](std::initializer_list<std::pair<char16_t, char16_t>> ranges) {
+        QChar best;
+        for (const auto& [first, last] : ranges) {
+            for (char16_t letter = first; letter <= last; ++letter) {
+                if (metrics.horizontalAdvance(QChar(letter)) > metrics.horizontalAdvance(best)) {
+                    best = QChar(letter);
+                }
+            }
+        }
+        return best;
+    };
+    return widest({{u'А', u'Я'}, {u'A', u'Z'}}) + QString(17, widest({{u'а', u'я'}, {u'a', u'z'}}));
+}
+
+// Empty when every control of the status panel that is shown lies inside the client area with
+// its text whole; otherwise which one does not.
+QString CutControl(const TForm2& window) {
+    const QRect client = window.clientArea()->rect();
+    struct Control {
+        const char* name;
+        const QWidget* widget;
+        bool showsCaption;  // its size hint is what its text needs
+    };
+    const Control controls[] = {{"Label2", window.Label2, true},
+                                {"Label3", window.Label3, true},
+                                {"Label4", window.Label4, true},
+                                {"Edit1", window.Edit1, false},
+                                {"Button1", window.Button1, true}};
+    for (const auto& [name, control, showsCaption] : controls) {
+        if (control->isVisible() &&
+            (!client.contains(control->geometry()) ||
+             (showsCaption && control->sizeHint().width() > control->width()))) {
+            return QStringLiteral("%1 spans %2..%3, needs %4, client area %5 wide")
+                .arg(QString::fromLatin1(name))
+                .arg(control->x())
+                .arg(control->geometry().right())
+                .arg(control->sizeHint().width())
+                .arg(client.width());
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 class GameWindowTest : public QObject {
@@ -89,7 +171,12 @@ private slots:
     void dialogsAbandonTheGame_data();
     void dialogsAbandonTheGame();
     void answerTooLongIsReportedAndAwaitedAgain();
+    void gridShownAsDrawnAndRepaintedOnlyWhenChanged_data();
+    void gridShownAsDrawnAndRepaintedOnlyWhenChanged();
     void outOfRangeSettingsStayPlayable();
+    void statusPanelStaysInsideTheWindow_data();
+    void statusPanelStaysInsideTheWindow();
+    void welcomeTextsWholeOnTheDefaultGrid();
     void keys_data();
     void keys();
     void exitEndsTheModalShowing();
@@ -562,6 +649,65 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
     QCOMPARE(errors_.size(), 1);
 }
 
+void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<TickPicture>("tickPicture");
+
+    const TickPicture welcome = [](QImage& grid, const Game&) {
+        DrawWelcome(grid, ApplicationTitle());
+    };
+    const Setup newGame = [](TForm2& window) { window.N2Click(); };
+    QTest::newRow("welcome") << QString() << Setup([](TForm2&) {}) << welcome;
+    QTest::newRow("cubes, default grid") << QString() << newGame << TickPicture(DrawEveryCube);
+    QTest::newRow("cubes, full 10 x 10") << QStringLiteral("dlinax=10\r\ndlinay=10\r\nlegko=1\r\n")
+                                         << newGame << TickPicture(DrawEveryCube);
+    QTest::newRow("loss over the numbered cubes")
+        << QStringLiteral("legko=1\r\n") << Setup([this](TForm2& window) {
+               PlayUntilTheAnswer(window);
+               window.Edit1->setText(QStringLiteral("1"));
+               window.Button1Click();
+               now_ = After(now_, 3001);
+           })
+        << TickPicture([](QImage& grid, const Game& game) {
+               const Outcome outcome{game.cycle().playerName(),
+                                     int(FieldCubes(game.cycle().field()).size()), 1};
+               DrawVerdict(grid, VerdictOn(outcome), outcome);
+           });
+    QTest::newRow("welcome again after the help window") << QString() << Setup([](TForm2& window) {
+        window.Timer1Timer();  // the welcome screen drawn over itself, changing nothing
+        window.Timer1Timer();
+        window.N16Click();
+    }) << welcome;
+}
+
+// The ticks skip drawings they know would change nothing; what the grid shows must still be, pixel
+// for pixel, what drawing every tick in full gives, and the grid is repainted on the screen after
+// exactly those ticks that changed its picture.
+void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged() {
+    QFETCH(QString, settingsFile);
+    QFETCH(Setup, setup);
+    QFETCH(TickPicture, tickPicture);
+    const auto window = ShownWindow(settingsFile);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    setup(*window);
+    QCoreApplication::sendPostedEvents();
+    PaintCounter counter(window->Label1);
+    QImage expected = window->Label1->image();
+
+    for (int tick = 0; tick < 6; ++tick) {
+        const QImage before = expected;
+        tickPicture(expected, *game_);
+        window->Timer1Timer();
+        QCoreApplication::sendPostedEvents();
+
+        QCOMPARE(window->Label1->image(), expected);
+        QCOMPARE(counter.paints > 0, expected != before);
+        counter.paints = 0;
+    }
+    QVERIFY(errors_.isEmpty());
+}
+
 // Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
 // 1 to 255 cells, and a difficulty below 1 fills every cell.
 void GameWindowTest::outOfRangeSettingsStayPlayable() {
@@ -579,6 +725,65 @@ void GameWindowTest::outOfRangeSettingsStayPlayable() {
     window->Timer1Timer();
 
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("победа"));
+}
+
+void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    for (int columns = 5; columns <= 10; ++columns) {
+        for (int rows = 5; rows <= 10; ++rows) {
+            QTest::addRow("%d x %d", columns, rows) << columns << rows;
+        }
+    }
+}
+
+// Every status line and hint, with the widest name, a win and a loss, at every grid size the
+// settings dialog allows.
+void GameWindowTest::statusPanelStaysInsideTheWindow() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    const auto window =
+        MakeWindow(QStringLiteral("dlinax=%1\r\ndlinay=%2\r\nlegko=1\r\n").arg(columns).arg(rows));
+    nameAnswer_ = WidestName(window->Label2->font());
+    window->show();
+    QCOMPARE(window->Label1->width(), 48 * columns);
+    QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+    window->Timer1Timer();
+    window->Timer1->stop();
+    QVERIFY(window->Label2->text().startsWith(nameAnswer_));
+    QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+
+    for (const bool win : {true, false}) {
+        const DateTime start = now_;
+        window->N2Click();
+        window->Timer1Timer();
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        now_ = After(start, game_->settings().tim);
+        window->Timer1Timer();
+        QVERIFY(window->Edit1->isVisible());
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        window->Edit1->setText(win ? QString::number(columns * rows)
+                                   : QStringLiteral("-2147483648"));
+        window->Button1Click();
+        window->Timer1Timer();
+        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+        now_ = After(now_, 3001);
+        window->Timer1Timer();
+        QCOMPARE(game_->cycle().stateWord(),
+                 win ? QStringLiteral("победа") : QStringLiteral("поражение"));
+        QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
+    }
+    QVERIFY(errors_.isEmpty());
+}
+
+// A text cut at the grid's edge leaves its ink or its background there.
+void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
+    const auto window = ShownWindow();
+    const QImage grid = window->Label1->image();
+    QCOMPARE(grid.width(), 336);
+    QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
+    QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }
 
 void GameWindowTest::keys_data() {

@@ -31,6 +31,8 @@ struct TextCheck {
 };
 
 using Drawing = std::function<void(QImage&)>;
+// A drawing with its report of whether it changed any pixel.
+using ReportingDrawing = std::function<bool(QImage&)>;
 
 // The picture of the verdict that the play cycle gives the outcome.
 void DrawOutcome(QImage& grid, const Outcome& outcome) {
@@ -50,6 +52,8 @@ private slots:
     void drawings_data();
     void drawings();
     void repaintWipesEverything();
+    void reportsWhetherAnyPixelChanged_data();
+    void reportsWhetherAnyPixelChanged();
 };
 
 void GridDrawingTest::initTestCase() {
@@ -132,6 +136,50 @@ void GridDrawingTest::repaintWipesEverything() {
     RepaintGrid(grid);
 
     QCOMPARE(CountColour(grid, grid.rect(), kWhite), 240 * 240);
+}
+
+void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
+    QTest::addColumn<QSize>("gridSize");
+    QTest::addColumn<ReportingDrawing>("draw");
+
+    const QSize defaultGrid(336, 240);
+    QTest::newRow("cube") << defaultGrid << ReportingDrawing([](QImage& grid) {
+        return DrawCube(grid, 1, 2, QString());
+    });
+    QTest::newRow("numbered cube in the last cell")
+        << defaultGrid << ReportingDrawing([](QImage& grid) {
+               return DrawCube(grid, 6, 4, QStringLiteral("35"));
+           });
+    QTest::newRow("cube beyond the grid")
+        << defaultGrid
+        << ReportingDrawing([](QImage& grid) { return DrawCube(grid, 7, 0, QString()); });
+    QTest::newRow("welcome cut at the right edge")
+        << QSize(240, 96)
+        << ReportingDrawing([](QImage& grid) { return DrawWelcome(grid, ApplicationTitle()); });
+    QTest::newRow("win") << defaultGrid << ReportingDrawing([](QImage& grid) {
+        const Outcome outcome{QStringLiteral("Аня"), 12, 12};
+        return DrawVerdict(grid, VerdictOn(outcome), outcome);
+    });
+    QTest::newRow("loss") << defaultGrid << ReportingDrawing([](QImage& grid) {
+        const Outcome outcome{QStringLiteral("Аня"), 7, 0};
+        return DrawVerdict(grid, VerdictOn(outcome), outcome);
+    });
+    QTest::newRow("repaint") << defaultGrid
+                             << ReportingDrawing([](QImage& grid) { return RepaintGrid(grid); });
+}
+
+// Drawn again and again on the same image, until and after it stops changing the picture.
+void GridDrawingTest::reportsWhetherAnyPixelChanged() {
+    QFETCH(QSize, gridSize);
+    QFETCH(ReportingDrawing, draw);
+    QImage grid = MakeGridImage(gridSize);
+    DrawCube(grid, 0, 0, QStringLiteral("1"));  // something for a repaint to wipe
+
+    for (int time = 0; time < 6; ++time) {
+        const QImage before = grid.copy();
+        const bool reported = draw(grid);
+        QCOMPARE(reported, grid != before);
+    }
 }
 
 QTEST_MAIN(GridDrawingTest)

@@ -2,8 +2,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "app/helpwindow.h"
@@ -92,6 +94,46 @@ private slots:
         QCOMPARE(window.Image1->pixmap().size(), QSize(80, 100));
         QCOMPARE(window.Button1->toolTip(), QStringLiteral("То же самое, что и кнопка \"OK\""));
         QCOMPARE(window.Button1->toolTipDuration(), HintDisplayTime());
+    }
+
+    // All sixteen lines, wrapped, fit the memo: nothing is left below for the scroll bar.
+    void memoShowsEveryLineWithoutScrolling() {
+        TForm4 window;
+        window.show();
+        QCOMPARE(window.Memo1->verticalScrollBar()->maximum(), 0);
+        int wrappedLines = 0;
+        for (QTextBlock block = window.Memo1->document()->begin(); block.isValid();
+             block = block.next()) {
+            wrappedLines += block.layout()->lineCount();
+        }
+        QVERIFY(wrappedLines >= 16);
+        QVERIFY(wrappedLines * window.Memo1->fontMetrics().lineSpacing() <=
+                window.Memo1->viewport()->height());
+    }
+
+    // The window shows through the picture's background; the drawing itself stays as it is.
+    void pictureIsTransparent() {
+        TForm4 window;
+        window.show();
+        const QImage picture(QStringLiteral(":/help.png"));
+        const QColor background = picture.pixelColor(0, picture.height() - 1);
+        const QImage shown = window.grab().toImage();
+        const QPoint origin = window.Image1->pos();
+        int showingThrough = 0;
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor onScreen = shown.pixelColor(origin + QPoint(x, y));
+                if (picture.pixelColor(x, y) == background) {
+                    showingThrough += onScreen == window.palette().color(QPalette::Window) ? 1 : 0;
+                } else {
+                    drawn += onScreen == picture.pixelColor(x, y) ? 1 : 0;
+                }
+            }
+        }
+        QVERIFY(window.palette().color(QPalette::Window) != background);
+        QVERIFY(showingThrough > 0);
+        QCOMPARE(showingThrough + drawn, picture.width() * picture.height());
     }
 
     void onlyTheButtonAndTheCloseBoxClose_data() {

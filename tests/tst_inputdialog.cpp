@@ -13,6 +13,7 @@
 #include "windows/errorbox.h"
 #include "windows/inputdialog.h"
 #include "windows/maskededit.h"
+#include "windows/windowfont.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ class InputDialogTest : public QObject {
 private slots:
     void initTestCase();
     void namePromptGeometry();
+    void emptyNameFieldShowsItsBlanks();
     void namePromptEndings_data();
     void namePromptEndings();
     void noticeUntilSomethingIsTyped_data();
@@ -139,15 +141,59 @@ void InputDialogTest::namePromptGeometry() {
 
     QCOMPARE(title, QStringLiteral("Ввод имени"));
     QCOMPARE(prompt, QStringLiteral("В поле ввода введите Ваше имя:"));
-    QCOMPARE(label.topLeft(), QPoint(8, 8));
-    QCOMPARE(field, QRect(8, 29, 200, 21));
-    QCOMPARE(ok, QRect(29, 58, 75, 25));
-    QCOMPARE(cancel, QRect(112, 58, 75, 25));
-    QCOMPARE(client, QSize(216, 91));
+    // Rows follow the height of the default font's text line (13 pixels give a field at (8, 29),
+    // the buttons at a top of 58 and a client area 91 high).
+    const int line = qCeil(QFontMetricsF(WindowFont()).height());
+    QCOMPARE(label, QRect(8, 8, label.width(), line));
+    QVERIFY(label.width() < 200);
+    QCOMPARE(field, QRect(8, 8 + line + 8, 200, line + 8));
+    QCOMPARE(ok, QRect(29, field.bottom() + 1 + 8, 75, 25));
+    QCOMPARE(cancel, QRect(112, ok.top(), 75, 25));
+    QCOMPARE(client, QSize(216, ok.bottom() + 1 + 8));
     QVERIFY(fixedSize);
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// The field opens with the cursor at its first position and no selection, which would paint the
+// "_" of the blank positions in its own text colour; they stand there in dark ink, across the
+// field.
+void InputDialogTest::emptyNameFieldShowsItsBlanks() {
+    QString shown;
+    bool selected = true;
+    int cursor = -1;
+    int inkedColumns = 0;
+    int blanksWidth = 0;
+    bool stayedOpen = false;
+    WhenShown(
+        [&](QDialog*) {
+            tMaskedEdit* field = ActiveInputFields.value(0);
+            shown = field->text();
+            selected = field->hasSelectedText();
+            cursor = field->cursorPosition();
+            blanksWidth = field->fontMetrics().horizontalAdvance(shown);
+            const QImage picture = field->grab().toImage();
+            const QRect inside = field->rect().adjusted(3, 3, -3, -3);
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                    if (picture.pixelColor(x, y).lightness() < 100) {
+                        ++inkedColumns;
+                        break;
+                    }
+                }
+            }
+        },
+        stayedOpen);
+    AskPlayerName();
+
+    QCOMPARE(shown, QString(18, u'_'));
+    QVERIFY(!selected);
+    QCOMPARE(cursor, 0);
+    QVERIFY2(inkedColumns >= blanksWidth / 2,
+             qPrintable(QStringLiteral("%1 columns inked for blanks %2 wide")
+                            .arg(inkedColumns)
+                            .arg(blanksWidth)));
 }
 
 void InputDialogTest::namePromptEndings_data() {
@@ -463,13 +509,13 @@ void InputDialogTest::labelWrapping() {
             secondLabel = labels.value(1)->geometry();
             firstField = ActiveInputFields.value(0)->geometry();
             clientWidth = dialog->width();
-            lineHeight = QFontMetrics(dialog->font()).height();
+            lineHeight = qCeil(QFontMetricsF(dialog->font()).height());
         },
         stayedOpen);
     QStringList lines;
     InputFields(QString(), {text, "второй"}, {}, {}, {}, lines);
 
-    QCOMPARE(lineHeight, 13);
+    QCOMPARE(lineHeight, qCeil(QFontMetricsF(WindowFont()).height()));
     if (multiLine) {
         QVERIFY(firstLabel.height() >= 2 * lineHeight);
     } else {

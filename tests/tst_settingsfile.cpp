@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -39,6 +41,8 @@ private slots:
     void loadNormalisesAndReads();
     void storeRewritesTheFourLines();
     void unreadableFileIsNotOverwritten();
+    void normalFileIsNotRewritten_data();
+    void normalFileIsNotRewritten();
 
 private:
     QString FilePath() const { return dir_->filePath(QStringLiteral("Программа.ini")); }
@@ -159,7 +163,7 @@ void SettingsFileTest::storeRewritesTheFourLines() {
 void SettingsFileTest::unreadableFileIsNotOverwritten() {
     const QByteArray original = Cp1251(QStringLiteral("dlinax=9\r\nмоя строка\r\n"));
     WriteFile(original);
-    const auto lock = platform::FolderLock::TryAcquire(dir_->path().toStdString() + "/", true);
+    const auto lock = platform::FolderLock::Acquire(dir_->path().toStdString() + "/", true, 0);
     QVERIFY(lock.has_value());
 
     SettingsFile file(Path());
@@ -167,6 +171,45 @@ void SettingsFileTest::unreadableFileIsNotOverwritten() {
 
     QCOMPARE(settings.dlinax, 7);
     QCOMPARE(FileBytes(), original);
+}
+
+void SettingsFileTest::normalFileIsNotRewritten_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("rewritten");
+
+    const QByteArray normal = NormalFile("10", "6", "1000", "2");
+    QTest::newRow("already in normal form") << normal << false;
+    QTest::newRow("LF line ends") << QByteArray(normal).replace("\r\n", "\n") << true;
+    QTest::newRow("lone CR line ends") << QByteArray(normal).replace("\r\n", "\r") << true;
+    QTest::newRow("last line not ended") << normal.chopped(2) << true;
+    QTest::newRow("a zero byte after the lines") << normal + QByteArray(1, '\0') << true;
+    QTest::newRow("an empty line after the lines") << normal + "\r\n" << true;
+    QTest::newRow("another title") << QByteArray(normal).replace(Cp1251(QStringLiteral("Сочтилка")),
+                                                                 Cp1251(QStringLiteral("Игра")))
+                                   << true;
+}
+
+// A save replaces the file by a new one, so a rewrite shows in the inode.
+void SettingsFileTest::normalFileIsNotRewritten() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, rewritten);
+    WriteFile(content);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &before), 0);
+
+    SettingsFile file(Path());
+    const GameSettings settings = file.LoadAndNormalise();
+
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &after), 0);
+    QCOMPARE(FileBytes(), NormalFile("10", "6", "1000", "2"));
+    QCOMPARE((QList<int>{settings.dlinax, settings.dlinay, settings.tim, settings.legko}),
+             (QList<int>{10, 6, 1000, 2}));
+    QCOMPARE(after.st_ino != before.st_ino, rewritten);
+    if (!rewritten) {
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsFileTest)

@@ -139,9 +139,11 @@ private slots:
         QVERIFY(LoadLines(loaded, Native("История.txt")));
         QCOMPARE(Lines(loaded), lines);
 
-        // An append writes back what a load reads, plus the line.
+        // An append keeps every byte of the old file, those behind a zero byte too; only the
+        // line breaks become CR LF.
         AppendLine(Native("История.txt"), "added");
-        QCOMPARE(ReadBytes(FilePath("История.txt")), Joined(lines + QByteArrayList{"added"}));
+        const QByteArrayList allLines = Lines(SplitLines(bytes.toStdString()));
+        QCOMPARE(ReadBytes(FilePath("История.txt")), Joined(allLines + QByteArrayList{"added"}));
     }
 
     void saveWritesExactBytes_data() {
@@ -370,8 +372,8 @@ private slots:
         QTest::newRow("backslashes") << "@\\sub\\x.txt" << true << "@/sub";
         QTest::newRow("missing folder") << "@/missing/x.txt" << false << "@";
         QTest::newRow("folder is a file") << "@/sub/x.txt/x.txt" << false << "@";
-        // x.txt lies in the current directory, but a bare name is looked for in the root.
-        QTest::newRow("no folder part") << "x.txt" << false << "/";
+        QTest::newRow("no folder part: the current folder") << "x.txt" << true << "@";
+        QTest::newRow("relative folder") << "sub/x.txt" << true << "@/sub";
         QTest::newRow("backslash first") << "\\x.txt" << false << "/";
     }
 

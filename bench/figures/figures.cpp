@@ -1,5 +1,6 @@
 // Start-up, peak memory and idle CPU of the game, each measured in the same run beside a minimal
-// Qt program that does the same visible work, on a private X server:
+// Qt program that does the same visible work, and the CPU of the countdown beside the game's own
+// idle welcome screen, on a private X server:
 //     sochtilka_figures <game> <picture reference> <timers reference> [starts] [idle seconds]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
+constexpr int kIdleRuns = 3;
 const QSize kSplashSize(400, 300);
 
 struct StartFigure {
@@ -83,9 +85,11 @@ public:
         return figure;
     }
 
-    // Percent of one core used over the idle period, once the program has settled.
+    // Percent of one core used over the idle period, once the program has settled; keys given are
+    // pressed in its window first.
     std::optional<double> MeasureIdleCpu(const QString& program, const QString& windowTitle,
-                                         bool answerNamePrompt, int idleSeconds) {
+                                         bool answerNamePrompt, int idleSeconds,
+                                         const QStringList& keys = {}) {
         QProcess process;
         process.setProcessEnvironment(session_.Environment());
         process.start(program, {});
@@ -99,6 +103,8 @@ public:
         } else if (!PollUntil([&] { return session_.FindWindow(windowTitle).has_value(); })) {
             std::fprintf(stderr, "%s showed no window \"%s\"\n", qPrintable(program),
                          qPrintable(windowTitle));
+        } else if (!keys.isEmpty() && !PressKeysIn(windowTitle, keys)) {
+            std::fprintf(stderr, "%s took no keys\n", qPrintable(program));
         } else {
             QThread::sleep(2);
             const auto before = CpuTimeNs(pid);
@@ -109,6 +115,10 @@ public:
             if (before && after) {
                 percent = 100.0 * double(*after - *before) / double(clock.nsecsElapsed());
             }
+            if (!keys.isEmpty() && !ShowsCubes(windowTitle)) {
+                std::fprintf(stderr, "%s shows no cubes\n", qPrintable(program));
+                percent.reset();
+            }
         }
         process.kill();
         process.waitForFinished(kWaitMs);
@@ -116,6 +126,25 @@ public:
     }
 
 private:
+    // The cubes are fuchsia inside.
+    bool ShowsCubes(const QString& windowTitle) {
+        const auto window = session_.FindWindow(windowTitle);
+        const QImage shot = window ? session_.Grab(window->rect) : QImage();
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == qRgb(0xFF, 0x00, 0xFF)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool PressKeysIn(const QString& windowTitle, const QStringList& keys) {
+        const auto window = session_.FindWindow(windowTitle);
+        return window && session_.Focus(window->id) && session_.PressKeys(keys);
+    }
+
     bool AnswerNamePrompt() {
         const QString prompt = QStringLiteral("Ввод имени");
         std::optional<X11Session::TopWindow> window;
@@ -133,7 +162,7 @@ private:
 };
 
 void PrintRow(const char* what, double game, double reference, const char* unit, const char* aim) {
-    std::printf("%-36s %10.3g %-4s %10.3g %-4s %6.2fx   %s\n", what, game, unit, reference, unit,
+    std::printf("%-42s %10.3g %-4s %10.3g %-4s %6.2fx   %s\n", what, game, unit, reference, unit,
                 reference > 0 ? game / reference : 0.0, aim);
 }
 
@@ -149,7 +178,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int starts = arguments.value(4, QStringLiteral("5")).toInt();
-    const int idleSeconds = arguments.value(5, QStringLiteral("30")).toInt();
+    const int idleSeconds = arguments.value(5, QStringLiteral("20")).toInt();
 
     // The game writes its settings and history beside itself: let it do so in a scratch folder.
     QTemporaryDir scratch;
@@ -185,22 +214,58 @@ int main(int argc, char** argv) {
             referenceMib.push_back(referenceStart->peakMib);
         }
     }
-    std::printf("On a private X server (Xvfb); start-up and memory: median of %d starts each.\n",
-                starts);
-    std::printf("%-36s %15s %15s %7s   %s\n", "", "game", "reference", "ratio", "aim");
+    std::printf(
+        "On a private X server (Xvfb); start-up and memory: median of %d starts each; idle: "
+        "median of %d runs each.\n",
+        starts, kIdleRuns);
+    std::printf("%-42s %15s %15s %7s   %s\n", "", "game", "reference", "ratio", "aim");
     PrintRow("start-up to the splash painted", Median(gameMs), Median(referenceMs), "ms",
              "within 1.2x");
     PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.2x");
     std::fflush(stdout);
 
-    const auto gameCpu =
-        figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true, idleSeconds);
-    const auto referenceCpu =
-        figures.MeasureIdleCpu(timersReference, QStringLiteral("timers"), false, idleSeconds);
-    if (!gameCpu || !referenceCpu) {
-        return 1;
+    // Idle figures are small and a passing disturbance shows in them: the median of a few.
+    std::vector<double> gameCpus, referenceCpus;
+    for (int run = 0; run < kIdleRuns; ++run) {
+        const auto gameCpu =
+            figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true, idleSeconds);
+        const auto referenceCpu =
+            figures.MeasureIdleCpu(timersReference, QStringLiteral("timers"), false, idleSeconds);
+        if (!gameCpu || !referenceCpu) {
+            return 1;
+        }
+        gameCpus.push_back(*gameCpu);
+        referenceCpus.push_back(*referenceCpu);
     }
+    const double gameCpu = Median(gameCpus);
     PrintRow(qPrintable(QStringLiteral("CPU idle on the welcome screen, %1 s").arg(idleSeconds)),
-             *gameCpu, *referenceCpu, "%", "within 1.5x, under 1% of one core");
+             gameCpu, Median(referenceCpus), "%", "within 1.5x, under 1% of one core");
+    std::fflush(stdout);
+
+    // A cube in every cell, on show for longer than the measurement; the reference is the game's
+    // own welcome screen just measured. 20 x 15 only a hand-edited file can give.
+    for (const QSize grid : {QSize(10, 10), QSize(20, 15)}) {
+        QFile settings(scratch.filePath(QStringLiteral("Программа.ini")));
+        if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            settings.write(QStringLiteral("dlinax=%1\r\ndlinay=%2\r\ntim=100000000\r\nlegko=1\r\n")
+                               .arg(grid.width())
+                               .arg(grid.height())
+                               .toLatin1()) < 0) {
+            std::fprintf(stderr, "cannot write the settings file\n");
+            return 1;
+        }
+        settings.close();
+        const auto countdownCpu = figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true,
+                                                         idleSeconds, {QStringLiteral("F2")});
+        if (!countdownCpu) {
+            return 1;
+        }
+        PrintRow(qPrintable(QStringLiteral("CPU while %1 x %2 cubes are shown, %3 s")
+                                .arg(grid.width())
+                                .arg(grid.height())
+                                .arg(idleSeconds)),
+                 *countdownCpu, gameCpu, "%", "within 1.5x of the welcome screen");
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -10,13 +10,24 @@
 // so a Win32 side can be written beside the POSIX one.
 namespace platform {
 
-// Paths use "\" as well as "/"; the file system gets "/".
-std::string NativePath(std::string_view path);
+// The folder part of a path, as the file system names it, always absolute. "\" separates folders
+// as "/" does, except inside the name of a folder that exists with it, so a program folder named
+// with a "\" is found. A path without a separator lies in the current folder; an empty folder
+// part before a separator is the root.
+std::string NativeFolder(std::string_view folder, bool hasSeparator);
 
 bool ChangeDirectory(const std::string& nativeFolder);
 
 // The full path of the running program file, or nothing when the system does not tell.
 std::string ProgramFilePath();
+
+// Whether the system lets this process make and replace files in the folder, as it judges it for
+// this process (root may write where the mode bits say no; a read-only mount stops everyone).
+bool MayCreateFilesIn(const std::string& nativeFolder);
+
+// Makes the folder and its missing parents with the process's usual permissions. True when the
+// folder is there afterwards.
+bool MakeFolders(const std::string& nativeFolder);
 
 // Attribute values as a Windows directory listing reports them: a regular file is archive, plus
 // read-only when its owner may not write it, plus hidden for a dot name; a directory is directory;
@@ -34,11 +45,20 @@ bool ScanFolder(const std::string& nativeFolder,
                 const std::function<bool(std::string_view name)>& wanted,
                 const std::function<bool(std::string_view name, std::uint32_t attributes)>& visit);
 
+// Where an entry really is, links followed, so that locks and new files go beside the file itself.
+// For an absent entry, its folder resolved and its own name. Nothing when the folder is missing or
+// the entry is a link that leads nowhere.
+std::optional<std::string> RealPath(const std::string& nativePath);
+
 // Readers share and writers exclude each other. The lock is on the folder, which stays the same
-// object while a save replaces the file inside it. Never waits: a conflict is a failed try.
+// object while a save replaces the file inside it; where the file system refuses locks on folders
+// (NFS), on a lock file in it, made when missing and never replaced.
 class FolderLock {
 public:
-    static std::optional<FolderLock> TryAcquire(const std::string& nativeFolder, bool exclusive);
+    // Waits up to waitMilliseconds in the lock's queue, so that processes which only take turns
+    // are all served; 0 does not wait.
+    static std::optional<FolderLock> Acquire(const std::string& nativeFolder, bool exclusive,
+                                             int waitMilliseconds);
     FolderLock(FolderLock&& other) noexcept;
     FolderLock& operator=(FolderLock&& other) noexcept;
     ~FolderLock();
@@ -47,6 +67,9 @@ private:
     explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
     int descriptor_;
 };
+
+// The name of the lock file, for the file systems that need one.
+inline constexpr const char* kLockFileName = ".sochtilka.lock";
 
 enum class ReadOutcome { Read, CannotOpen, Failed };
 
@@ -58,29 +81,75 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
 // One try; an existing entry of any kind is left alone.
 bool CreateEmptyFile(const std::string& nativePath);
 
-// A new file beside the target, renamed over it once written whole, so a failed write, a full disk
-// or a crash leaves the old content whole. Discarded unless committed.
+enum class WriteOutcome {
+    Done,
+    NotNow,       // nothing changed; a later try may succeed
+    Failed,       // nothing changed
+    InPlaceOnly,  // nothing changed; the file can be written, but only in place
+    Unflushed,    // the new content is in place, but the folder could not be flushed
+};
+
+// A new file beside the target (a real path), renamed over it once written whole, so a failed
+// write, a full disk or a crash leaves the old content whole. Discarded unless committed.
 class ReplacementFile {
 public:
-    // Nothing when the target is read-only or not a regular file, or the new file cannot be made.
-    // A link is followed: the file it names gets the new content and the link stays a link.
-    static std::optional<ReplacementFile> Create(const std::string& nativePath);
+    // NotNow when this process may not write the target (its own right, or the read-only bit,
+    // which binds root too), when the target is not a regular file, or when no new file can be
+    // made. InPlaceOnly when the target can be written but the folder takes no new entry, or a new
+    // file could not keep the target's owner and mode.
+    static ReplacementFile Create(const std::string& realPath);
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&& other) = delete;
     ~ReplacementFile();
 
+    // Done when the new file is ready for the content.
+    WriteOutcome status() const { return status_; }
     // False when the bytes could not all be written.
     bool Write(std::string_view bytes);
-    // Flushes the new file to the disk and puts it in the target's place.
-    bool Commit();
+    // Flushes the new file and puts it in the target's place; InPlaceOnly when the folder refuses
+    // the rename, Unflushed when the folder could not be flushed after it.
+    WriteOutcome Commit();
 
 private:
-    ReplacementFile(int descriptor, std::string temporary, std::string target);
+    ReplacementFile(WriteOutcome status, int descriptor, std::string temporary, std::string target);
+    WriteOutcome status_;
     int descriptor_;
     std::string temporary_;
     std::string target_;
 };
 
+// The target itself written, for when it cannot be replaced. atEnd: the bytes go after the old
+// content, which stays whole (an append-only file takes nothing else); otherwise they overwrite it
+// from the start and Commit cuts off what is left of the old content.
+class FileInPlace {
+public:
+    // Nothing when this process may not write the file in that way.
+    static std::optional<FileInPlace> Open(const std::string& realPath, bool atEnd);
+    FileInPlace(FileInPlace&& other) noexcept;
+    FileInPlace& operator=(FileInPlace&& other) = delete;
+    ~FileInPlace();
+
+    // Claims room for the new content first, so a full disk shows before any old byte is
+    // overwritten. False when there is no room.
+    bool Reserve(std::uint64_t size);
+    // The old content's last byte, or nothing for an empty file.
+    std::optional<char> LastByte() const;
+    bool Write(std::string_view bytes);
+    // Cuts (unless atEnd) and flushes the file.
+    bool Commit();
+
+private:
+    FileInPlace(int descriptor, bool atEnd) : descriptor_(descriptor), atEnd_(atEnd) {}
+    int descriptor_;
+    bool atEnd_;
+    std::uint64_t written_ = 0;
+};
+
 void PauseMilliseconds(int milliseconds);
+
+// Tests make a call fail as some systems make it fail: a folder that refuses locks (NFS), a folder
+// that cannot be flushed, a new file whose owner cannot be set.
+enum class Refusal { FolderLock, FolderFlush, KeepOwner };
+void SetRefused(Refusal call, bool refused);
 
 }  // namespace platform

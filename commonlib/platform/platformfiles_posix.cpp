@@ -1,23 +1,37 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/platformfiles.h"
 
 namespace platform {
 
 namespace {
+
+std::array<bool, 3>& Refusals() {
+    static std::array<bool, 3> refused{};
+    return refused;
+}
+
+bool IsRefused(Refusal call) {
+    return Refusals()[static_cast<std::size_t>(call)];
+}
 
 std::uint32_t AttributesFrom(const struct stat& status, std::string_view name) {
     if (S_ISDIR(status.st_mode)) {
@@ -36,32 +50,193 @@ std::uint32_t AttributesFrom(const struct stat& status, std::string_view name) {
     return attributes;
 }
 
-struct SplitTarget {
-    std::string folder;
-    std::string name;
-};
-
-SplitTarget SplitNative(const std::string& path) {
+std::string FolderOfNative(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        return {".", path};
+        return ".";
     }
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& folder) {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
+bool IsDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string(".") : current.native();
+}
+
+std::string Joined(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
     }
+    return path.append(name);
+}
+
+// Appends to base the folders of one part between two "/": each "\" in it separates folders,
+// unless a folder whose name holds it exists, the longest such name being taken.
+std::string WithBackslashedPart(std::string base, std::string_view part) {
+    std::vector<std::size_t> ends;  // where each piece between two "\" ends
+    for (std::size_t at = part.find('\\'); at != std::string_view::npos;
+         at = part.find('\\', at + 1)) {
+        ends.push_back(at);
+    }
+    ends.push_back(part.size());
+    std::size_t start = 0;
+    for (std::size_t first = 0; first < ends.size();) {
+        std::size_t last = first;
+        for (std::size_t candidate = ends.size() - 1; candidate > first; --candidate) {
+            if (IsDirectory(Joined(base, part.substr(start, ends[candidate] - start)))) {
+                last = candidate;
+                break;
+            }
+        }
+        if (ends[last] > start) {
+            base = Joined(base, part.substr(start, ends[last] - start));
+        }
+        start = ends[last] + 1;
+        first = last + 1;
+    }
+    return base;
+}
+
+WriteOutcome SyncFolder(const std::string& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return WriteOutcome::Unflushed;
+    }
+    const bool synced = !IsRefused(Refusal::FolderFlush) && fsync(descriptor) == 0;
+    // Some file systems cannot flush a folder at all (EINVAL); their renames are as durable as
+    // they get.
+    const bool unsupported = !synced && !IsRefused(Refusal::FolderFlush) && errno == EINVAL;
+    close(descriptor);
+    return synced || unsupported ? WriteOutcome::Done : WriteOutcome::Unflushed;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A signal that only ends a lock wait: sent to this thread alone, by a timer, while it waits.
+int WakeSignal() {
+    static const int signal = [] {
+        const int chosen = SIGRTMAX - 3;
+        struct sigaction current {};
+        if (sigaction(chosen, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+            return 0;
+        }
+        struct sigaction wake {};
+        wake.sa_handler = [](int) {};
+        sigemptyset(&wake.sa_mask);
+        wake.sa_flags = 0;  // no SA_RESTART: the wait must end
+        return sigaction(chosen, &wake, nullptr) == 0 ? chosen : 0;
+    }();
+    return signal;
+}
+
+// A pending wake signal from a timer that fired as the wait ended is taken away, so it cannot cut
+// short an unrelated call.
+void DropPendingWake(int signal) {
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, signal);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &wake, &previous);
+    const timespec now{};
+    while (sigtimedwait(&wake, nullptr, &now) == signal) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// flock that waits at most waitMilliseconds. The timer fires again every millisecond after the
+// time is up, so a signal that came just before the wait began cannot leave it waiting for ever.
+bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
+    // Without a timer to end the wait, one try and the pause.
+    const auto tryThenPause = [&] {
+        if (flock(descriptor, operation | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EWOULDBLOCK && waitMilliseconds > 0) {
+            PauseMilliseconds(waitMilliseconds);
+            errno = EWOULDBLOCK;
+        }
+        return false;
+    };
+    const int signal = waitMilliseconds > 0 ? WakeSignal() : 0;
+    if (signal == 0) {
+        return tryThenPause();
+    }
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = gettid();
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        return tryThenPause();
+    }
+    itimerspec period{};
+    period.it_value.tv_sec = waitMilliseconds / 1000;
+    period.it_value.tv_nsec = (waitMilliseconds % 1000) * 1'000'000L;
+    period.it_interval.tv_nsec = 1'000'000L;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    if (timer_settime(timer, 0, &period, nullptr) != 0) {
+        timer_delete(timer);
+        return tryThenPause();
+    }
+    bool locked = false;
+    int error = 0;
+    for (;;) {
+        if (flock(descriptor, operation) == 0) {
+            locked = true;
+            break;
+        }
+        error = errno;
+        if (error != EINTR || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
+    timer_delete(timer);
+    DropPendingWake(signal);
+    errno = error == EINTR ? EWOULDBLOCK : error;
+    return locked;
+}
+
+// Another process holds the lock; any other error means this file system refuses the lock.
+bool IsContention(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EINTR;
 }
 
 }  // namespace
 
-std::string NativePath(std::string_view path) {
-    std::string native(path);
-    std::replace(native.begin(), native.end(), '\\', '/');
+std::string NativeFolder(std::string_view folder, bool hasSeparator) {
+    if (!hasSeparator) {
+        return CurrentFolder();
+    }
+    const bool fromRoot = folder.empty() || folder.front() == '/' || folder.front() == '\\';
+    std::string native = fromRoot ? "/" : CurrentFolder();
+    for (std::size_t start = 0; start <= folder.size();) {
+        const std::size_t slash = std::min(folder.find('/', start), folder.size());
+        const std::string_view part = folder.substr(start, slash - start);
+        if (!part.empty()) {
+            native = WithBackslashedPart(std::move(native), part);
+        }
+        start = slash + 1;
+    }
     return native;
 }
 
@@ -73,6 +248,16 @@ std::string ProgramFilePath() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : program.native();
+}
+
+bool MayCreateFilesIn(const std::string& nativeFolder) {
+    return access(nativeFolder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool MakeFolders(const std::string& nativeFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(nativeFolder, error);
+    return std::filesystem::is_directory(nativeFolder, error);
 }
 
 bool ScanFolder(const std::string& nativeFolder,
@@ -98,12 +283,53 @@ bool ScanFolder(const std::string& nativeFolder,
     return true;
 }
 
-std::optional<FolderLock> FolderLock::TryAcquire(const std::string& nativeFolder, bool exclusive) {
-    const int descriptor = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::optional<std::string> RealPath(const std::string& nativePath) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        realpath(nativePath.c_str(), nullptr), &std::free);
+    if (resolved) {
+        return std::string(resolved.get());
+    }
+    struct stat entry;
+    if (errno != ENOENT || lstat(nativePath.c_str(), &entry) == 0) {
+        return std::nullopt;  // a link that leads nowhere, or a folder that cannot be searched
+    }
+    const std::unique_ptr<char, decltype(&std::free)> folder(
+        realpath(FolderOfNative(nativePath).c_str(), nullptr), &std::free);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return Joined(folder.get(), nativePath.substr(nativePath.rfind('/') + 1));
+}
+
+std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
+                                              int waitMilliseconds) {
+    const int operation = exclusive ? LOCK_EX : LOCK_SH;
+    int descriptor = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         return std::nullopt;
     }
-    if (flock(descriptor, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const bool refused = IsRefused(Refusal::FolderLock);
+    if (!refused && LockWithin(descriptor, operation, waitMilliseconds)) {
+        return FolderLock(descriptor);
+    }
+    const int error = refused ? EBADF : errno;
+    close(descriptor);
+    if (IsContention(error)) {
+        return std::nullopt;
+    }
+    // NFS, for one, locks only files, and an exclusive lock only on a file open for writing.
+    const std::string lockFile = Joined(nativeFolder, kLockFileName);
+    descriptor =
+        open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0 && !exclusive) {
+        descriptor = open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !LockWithin(descriptor, operation, waitMilliseconds)) {
         close(descriptor);
         return std::nullopt;
     }
@@ -172,42 +398,72 @@ bool CreateEmptyFile(const std::string& nativePath) {
     return true;
 }
 
-std::optional<ReplacementFile> ReplacementFile::Create(const std::string& nativePath) {
-    std::string target = nativePath;
+ReplacementFile ReplacementFile::Create(const std::string& realPath) {
+    const auto refuse = [](WriteOutcome why) { return ReplacementFile(why, -1, {}, {}); };
     struct stat old;
-    const bool exists = stat(nativePath.c_str(), &old) == 0;
+    const bool exists = stat(realPath.c_str(), &old) == 0;
     if (exists) {
         if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
-            return std::nullopt;
+            return refuse(WriteOutcome::NotNow);
         }
-        char resolved[PATH_MAX];
-        if (realpath(nativePath.c_str(), resolved) != nullptr) {
-            target = resolved;
+        // The system's own judgement of this process's right to write the file: permissions,
+        // ACLs, an immutable file, a read-only mount. Appending is the mildest way to ask.
+        const int probe =
+            open(realPath.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) {
+            return refuse(WriteOutcome::NotNow);
         }
+        close(probe);
+    } else if (errno != ENOENT) {
+        return refuse(WriteOutcome::NotNow);
     }
-    const SplitTarget parts = SplitNative(target);
-    // One name per target: a leftover from a crash is simply replaced by the next save.
-    std::string temporary = parts.folder + "/." + parts.name + ".saving";
-    unlink(temporary.c_str());
+    const std::string folder = FolderOfNative(realPath);
     const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
-    const int descriptor =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (descriptor < 0) {
-        return std::nullopt;
+    // A name of this process's own, short whatever the file's name, made exclusively: no other
+    // entry of the folder is ever opened, replaced or deleted.
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary =
+            Joined(folder, ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        const int descriptor =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (descriptor < 0) {
+            const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
+            return refuse(exists && folderRefuses ? WriteOutcome::InPlaceOnly
+                                                  : WriteOutcome::NotNow);
+        }
+        ReplacementFile file(WriteOutcome::Done, descriptor, temporary, realPath);
+        if (exists) {
+            // The new file takes the old one's place whole, its owner and mode included; where it
+            // cannot, the old file is written in place rather than given to this process.
+            struct stat made;
+            const bool owned = fstat(descriptor, &made) == 0 &&
+                               ((made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+                                 !IsRefused(Refusal::KeepOwner)) ||
+                                (!IsRefused(Refusal::KeepOwner) &&
+                                 fchown(descriptor, old.st_uid, old.st_gid) == 0));
+            if (!owned || fchmod(descriptor, mode) != 0) {
+                return refuse(WriteOutcome::InPlaceOnly);  // file's destructor removes the entry
+            }
+        }
+        return file;
     }
-    if (exists) {
-        // The new file takes the old one's place whole, its owner and mode included.
-        [[maybe_unused]] const int ignored = fchown(descriptor, old.st_uid, old.st_gid);
-        fchmod(descriptor, mode);
-    }
-    return ReplacementFile(descriptor, std::move(temporary), std::move(target));
+    return refuse(WriteOutcome::NotNow);
 }
 
-ReplacementFile::ReplacementFile(int descriptor, std::string temporary, std::string target)
-    : descriptor_(descriptor), temporary_(std::move(temporary)), target_(std::move(target)) {}
+ReplacementFile::ReplacementFile(WriteOutcome status, int descriptor, std::string temporary,
+                                 std::string target)
+    : status_(status),
+      descriptor_(descriptor),
+      temporary_(std::move(temporary)),
+      target_(std::move(target)) {}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
+    : status_(other.status_),
+      descriptor_(std::exchange(other.descriptor_, -1)),
       temporary_(std::move(other.temporary_)),
       target_(std::move(other.target_)) {}
 
@@ -219,33 +475,106 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return WriteAll(descriptor_, bytes);
 }
 
-bool ReplacementFile::Commit() {
+WriteOutcome ReplacementFile::Commit() {
     const bool synced = fsync(descriptor_) == 0;
     const bool closed = close(descriptor_) == 0;
     descriptor_ = -1;
-    if (!synced || !closed || rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!synced || !closed) {
         unlink(temporary_.c_str());
+        return WriteOutcome::Failed;
+    }
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        // A sticky folder, or an append-only or immutable file, refuses the rename.
+        const bool refused = errno == EPERM || errno == EACCES;
+        unlink(temporary_.c_str());
+        return refused ? WriteOutcome::InPlaceOnly : WriteOutcome::Failed;
+    }
+    return SyncFolder(FolderOfNative(target_));
+}
+
+std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool atEnd) {
+    const int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = open(realPath.c_str(), O_RDWR | flags);  // reading tells the last byte
+    if (descriptor < 0 && errno == EACCES) {
+        descriptor = open(realPath.c_str(), O_WRONLY | flags);
+    }
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    struct stat status;
+    const bool writable = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                          (status.st_mode & S_IWUSR) != 0;
+    // Leaving append mode is what an append-only file refuses.
+    const bool fromStart = atEnd || (fcntl(descriptor, F_SETFL, O_NONBLOCK) == 0 &&
+                                     lseek(descriptor, 0, SEEK_SET) == 0);
+    if (!writable || !fromStart) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    return FileInPlace(descriptor, atEnd);
+}
+
+FileInPlace::FileInPlace(FileInPlace&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      atEnd_(other.atEnd_),
+      written_(other.written_) {}
+
+FileInPlace::~FileInPlace() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
+}
+
+bool FileInPlace::Reserve(std::uint64_t size) {
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0) {
         return false;
     }
-    SyncFolder(SplitNative(target_).folder);
-    return true;
+    const auto old = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t end = atEnd_ ? old + size : size;
+    if (end <= old) {
+        return true;
+    }
+    // The size stays, so a refusal leaves the file exactly as it was.
+    if (fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end)) == 0) {
+        return true;
+    }
+    // Where the file system cannot reserve, writing is the only test of the room.
+    return errno == EOPNOTSUPP || errno == EINVAL;
+}
+
+std::optional<char> FileInPlace::LastByte() const {
+    struct stat status;
+    char last;
+    if (fstat(descriptor_, &status) != 0 || status.st_size == 0 ||
+        pread(descriptor_, &last, 1, status.st_size - 1) != 1) {
+        return std::nullopt;
+    }
+    return last;
+}
+
+bool FileInPlace::Write(std::string_view bytes) {
+    written_ += bytes.size();
+    return WriteAll(descriptor_, bytes);
+}
+
+bool FileInPlace::Commit() {
+    const bool cut = atEnd_ || ftruncate(descriptor_, static_cast<off_t>(written_)) == 0;
+    const bool synced = fsync(descriptor_) == 0;
+    const bool closed = close(descriptor_) == 0;
+    descriptor_ = -1;
+    return cut && synced && closed;
 }
 
 void PauseMilliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetRefused(Refusal call, bool refused) {
+    Refusals()[static_cast<std::size_t>(call)] = refused;
 }
 
 }  // namespace platform

@@ -27,21 +27,52 @@ void PauseBeforeNextTry() {
 
 enum class Try { Done, Again, Failed };
 
-// Up to kFileTries tries, a random pause after every failed one, the last one too.
-bool WithRetries(const std::function<Try()>& attempt) {
-    for (int i = 0; i < kFileTries; ++i) {
-        switch (attempt()) {
-            case Try::Done:
-                return true;
-            case Try::Failed:
-                return false;
-            case Try::Again:
-                PauseBeforeNextTry();
-                break;
+// The tries of one call, shared by waiting for the lock and by opening the file.
+class Tries {
+public:
+    // Up to the tries left, a random pause after every failed one, the last one too.
+    bool Run(const std::function<Try()>& attempt) {
+        for (;;) {
+            switch (attempt()) {
+                case Try::Done:
+                    return true;
+                case Try::Failed:
+                    return false;
+                case Try::Again:
+                    PauseBeforeNextTry();
+                    if (--left_ <= 0) {
+                        return false;
+                    }
+                    break;
+            }
         }
     }
-    return false;
-}
+
+    // A pause before the next try at the lock is spent waiting in the lock's queue, so copies
+    // that only take turns are all served, while a lock that is never let go still fails after
+    // the time of the tries.
+    std::optional<platform::FolderLock> Lock(const std::string& nativeFolder, bool exclusive) {
+        for (;;) {
+            if (auto lock = platform::FolderLock::Acquire(nativeFolder, exclusive, 0)) {
+                return lock;
+            }
+            const int milliseconds = RandomBelow(10);
+            --left_;
+            if (RetryPause()) {
+                RetryPause()(milliseconds);
+            } else if (auto lock =
+                           platform::FolderLock::Acquire(nativeFolder, exclusive, milliseconds)) {
+                return lock;
+            }
+            if (left_ <= 0) {
+                return std::nullopt;
+            }
+        }
+    }
+
+private:
+    int left_ = kFileTries;
+};
 
 // Names compare in Windows-1251 with LowerCaseRu, as the program always has; a name that has no
 // Windows-1251 form can only match itself byte for byte.
@@ -51,34 +82,90 @@ std::string NameKey(std::string_view nativeName) {
     return hasForm ? "w" + LowerCaseRu(bytes) : "b" + std::string(nativeName);
 }
 
-std::string NativeFolderOf(const std::string& path) {
-    return platform::NativePath(FolderOf(path)) + "/";
+// Where a path leads: its folder as the file system names it, and the file's name.
+struct Location {
+    std::string folder;
+    std::string name;
+};
+
+std::string Joined(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path.append(name);
 }
 
-// The entry of the folder that is the file: found by a scan that ignores letter case, so a stored
-// "ИСТОРИЯ.TXT" is the file "История.txt" and no second file appears beside it.
-std::optional<std::string> FindEntry(const std::string& nativeFolder, const std::string& path) {
-    const std::string wanted = NameKey(FileNameOf(path));
-    std::optional<std::string> found;
+Location Locate(const std::string& path) {
+    const bool hasSeparator = path.find_first_of("\\/") != std::string::npos;
+    return {platform::NativeFolder(FolderOf(path), hasSeparator), FileNameOf(path)};
+}
+
+std::string NativeFolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : nativePath.substr(0, slash);
+}
+
+// An entry of the folder with the file's name in any letter case.
+struct Entry {
+    std::string path;
+    bool isFile = false;  // its attributes are accepted
+};
+
+// Found by a scan that ignores letter case, so a stored "ИСТОРИЯ.TXT" is the file "История.txt" and
+// no second file appears beside it. Without a file, the first entry of any other kind with the
+// name, which no routine may replace nor put a file beside.
+std::optional<Entry> FindEntry(const Location& at) {
+    const std::string wanted = NameKey(at.name);
+    std::optional<Entry> found;
     platform::ScanFolder(
-        nativeFolder, [&](std::string_view name) { return NameKey(name) == wanted; },
+        at.folder,
+        [&](std::string_view name) {
+            const bool match = NameKey(name) == wanted;
+            if (match && !found) {
+                found = Entry{Joined(at.folder, name), false};
+            }
+            return match;
+        },
         [&](std::string_view name, std::uint32_t attributes) {
             if (!IsAcceptedAttribute(attributes)) {
                 return false;
             }
-            found = nativeFolder + std::string(name);
+            found = Entry{Joined(at.folder, name), true};
             return true;
         });
     return found;
 }
 
-// FileExistsNoCase with the entry it found.
-std::optional<std::string> FindFileNoCase(const std::string& path) {
-    const std::string folder = NativeFolderOf(path);
-    if (!platform::ChangeDirectory(folder)) {
-        return std::nullopt;
+struct Lookup {
+    Location at;
+    bool folderEntered = false;
+    std::optional<Entry> entry;
+};
+
+// The test for the file, which makes its folder the current directory. A relative path is
+// located once per call, before that change.
+Lookup LookUp(const Location& at) {
+    Lookup found{at, false, std::nullopt};
+    found.folderEntered = platform::ChangeDirectory(found.at.folder);
+    if (found.folderEntered) {
+        found.entry = FindEntry(found.at);
     }
-    return FindEntry(folder, path);
+    return found;
+}
+
+std::optional<std::string> FileFound(const Lookup& found) {
+    if (found.entry && found.entry->isFile) {
+        return found.entry->path;
+    }
+    return std::nullopt;
+}
+
+void EnsureFileAt(const Location& at) {
+    const Lookup found = LookUp(at);
+    if (found.folderEntered && !found.entry) {
+        platform::CreateEmptyFile(Joined(found.at.folder, found.at.name));
+    }
 }
 
 // Of each piece that a read hands over, the bytes before its first zero byte count.
@@ -99,22 +186,36 @@ Try TryOf(platform::ReadOutcome outcome) {
     return Try::Failed;
 }
 
-// Reads the file at one try, line by line, without holding its whole text.
-Try ReadLines(const std::string& nativePath, LineList& lines) {
+// Reads the file at one try, line by line, without holding its whole text. asSaved tells whether
+// its bytes are exactly what a save of those lines writes: no byte skipped, every line ended by
+// CR LF. Lines equal to others and as long as they with two bytes after each can only be that.
+Try ReadLines(const std::string& nativePath, LineList& lines, bool& asSaved) {
     lines.clear();
+    std::uint64_t readBytes = 0;
+    std::uint64_t countedBytes = 0;
     LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
     const Try outcome =
         TryOf(platform::ReadPieces(nativePath, kFilePieceSize, [&](std::string_view piece) {
-            splitter.Feed(CountedPart(piece));
+            const std::string_view counted = CountedPart(piece);
+            readBytes += piece.size();
+            countedBytes += counted.size();
+            splitter.Feed(counted);
         }));
     splitter.Finish();
+    std::uint64_t savedBytes = 0;
+    for (const std::string& line : lines) {
+        savedBytes += line.size() + 2;
+    }
+    asSaved = readBytes == countedBytes && countedBytes == savedBytes;
     return outcome;
 }
 
-// Hands text to the new file in pieces of kFilePieceSize bytes, only the last one shorter.
+// Hands text to a file in pieces of kFilePieceSize bytes, only the last one shorter.
 class PieceWriter {
 public:
-    explicit PieceWriter(platform::ReplacementFile& file) : file_(file) {
+    template <typename File>
+    explicit PieceWriter(File& file)
+        : write_([&file](std::string_view bytes) { return file.Write(bytes); }) {
         staged_.reserve(kFilePieceSize);
     }
 
@@ -122,7 +223,7 @@ public:
         while (!bytes.empty() && written_) {
             if (staged_.empty() && bytes.size() >= kFilePieceSize) {
                 // A whole piece goes from the caller's text as it stands.
-                written_ = file_.Write(bytes.substr(0, kFilePieceSize));
+                written_ = write_(bytes.substr(0, kFilePieceSize));
                 bytes.remove_prefix(kFilePieceSize);
                 continue;
             }
@@ -149,37 +250,115 @@ public:
 private:
     void Flush() {
         if (written_ && !staged_.empty()) {
-            written_ = file_.Write(staged_);
+            written_ = write_(staged_);
         }
         staged_.clear();
     }
 
-    platform::ReplacementFile& file_;
+    std::function<bool(std::string_view)> write_;
     std::string staged_;
     bool written_ = true;
 };
 
-// One try at replacing the file with what write hands over; write may end the try early.
-Try Replace(const std::string& nativePath, const std::function<Try(PieceWriter&)>& write) {
-    std::optional<platform::ReplacementFile> file = platform::ReplacementFile::Create(nativePath);
-    if (!file) {
+// What a replacement's outcome means for the try. Once the new content is in place nothing is
+// tried again, so an append never adds its line twice.
+Try Committed(platform::WriteOutcome outcome, const std::function<Try()>& inPlace) {
+    switch (outcome) {
+        case platform::WriteOutcome::Done:
+            return Try::Done;
+        case platform::WriteOutcome::InPlaceOnly:
+            return inPlace();
+        case platform::WriteOutcome::NotNow:
+        case platform::WriteOutcome::Failed:
+        case platform::WriteOutcome::Unflushed:
+            break;
+    }
+    return Try::Failed;
+}
+
+Try SaveInPlace(const std::string& realPath, const LineList& lines) {
+    std::optional<platform::FileInPlace> file = platform::FileInPlace::Open(realPath, false);
+    std::uint64_t size = 0;
+    for (const std::string& line : lines) {
+        size += line.size() + 2;
+    }
+    if (!file || !file->Reserve(size)) {
         return Try::Again;
     }
     PieceWriter writer(*file);
-    const Try written = write(writer);
-    if (written != Try::Done) {
-        return written;
+    for (const std::string& line : lines) {
+        writer.AppendLine(line);
     }
     return writer.Finish() && file->Commit() ? Try::Done : Try::Failed;
 }
 
-std::optional<platform::FolderLock> AcquireLock(const std::string& nativeFolder, bool exclusive) {
-    std::optional<platform::FolderLock> lock;
-    WithRetries([&] {
-        lock = platform::FolderLock::TryAcquire(nativeFolder, exclusive);
-        return lock ? Try::Done : Try::Again;
-    });
-    return lock;
+Try SaveTry(const std::string& realPath, const LineList& lines) {
+    platform::ReplacementFile file = platform::ReplacementFile::Create(realPath);
+    const auto inPlace = [&] { return SaveInPlace(realPath, lines); };
+    if (file.status() == platform::WriteOutcome::InPlaceOnly) {
+        return inPlace();
+    }
+    if (file.status() != platform::WriteOutcome::Done) {
+        return Try::Again;
+    }
+    PieceWriter writer(file);
+    for (const std::string& line : lines) {
+        writer.AppendLine(line);
+    }
+    return writer.Finish() ? Committed(file.Commit(), inPlace) : Try::Failed;
+}
+
+// Only the new line goes in, after the old content as it stands.
+Try AppendInPlace(const std::string& realPath, const std::string& line) {
+    std::optional<platform::FileInPlace> file = platform::FileInPlace::Open(realPath, true);
+    if (!file) {
+        return Try::Again;
+    }
+    const std::optional<char> last = file->LastByte();
+    const bool lineOpen = last && *last != '\r' && *last != '\n';
+    const std::string text = (lineOpen ? "\r\n" : "") + line + "\r\n";
+    if (!file->Reserve(text.size())) {
+        return Try::Again;
+    }
+    return file->Write(text) && file->Commit() ? Try::Done : Try::Failed;
+}
+
+// The old content goes into the new file as it is read, so even a long history is never held
+// whole, and byte for byte: only line breaks become CR LF. A file that cannot be read whole is
+// left as it is.
+Try AppendTry(const std::string& realPath, const std::string& line) {
+    platform::ReplacementFile file = platform::ReplacementFile::Create(realPath);
+    const auto inPlace = [&] { return AppendInPlace(realPath, line); };
+    if (file.status() == platform::WriteOutcome::InPlaceOnly) {
+        return inPlace();
+    }
+    if (file.status() != platform::WriteOutcome::Done) {
+        return Try::Again;
+    }
+    PieceWriter writer(file);
+    CrLfNormalizer normalizer([&writer](std::string_view text) { writer.Append(text); });
+    const Try read = TryOf(platform::ReadPieces(
+        realPath, kFilePieceSize, [&](std::string_view piece) { normalizer.Feed(piece); }));
+    if (read != Try::Done) {
+        return read;
+    }
+    normalizer.Finish();
+    writer.AppendLine(line);
+    return writer.Finish() ? Committed(file.Commit(), inPlace) : Try::Failed;
+}
+
+// The lock is taken where the file really is, so copies that reach it through a link, or through
+// another name of its folder, exclude each other too.
+bool WriteUnderLock(const std::string& target,
+                    const std::function<Try(const std::string& realPath)>& attempt) {
+    Tries tries;
+    const std::optional<std::string> real = platform::RealPath(target);
+    if (!real) {
+        // A link that leads nowhere is never replaced by a file, like any entry that is not one.
+        return tries.Run([] { return Try::Again; });
+    }
+    const auto lock = tries.Lock(NativeFolderOf(*real), true);
+    return lock && tries.Run([&] { return attempt(*real); });
 }
 
 }  // namespace
@@ -194,74 +373,77 @@ bool IsAcceptedAttribute(std::uint32_t attributes) {
 }
 
 bool FileExistsNoCase(const std::string& path) {
-    return FindFileNoCase(path).has_value();
+    return FileFound(LookUp(Locate(path))).has_value();
 }
 
 void EnsureFile(const std::string& path) {
-    if (!FileExistsNoCase(path)) {
-        platform::CreateEmptyFile(platform::NativePath(path));
-    }
+    EnsureFileAt(Locate(path));
 }
 
 bool LoadLines(LineList& lines, const std::string& path) {
-    const std::optional<std::string> file = FindFileNoCase(path);
+    bool asSaved = false;
+    return LoadLines(lines, path, asSaved);
+}
+
+bool LoadLines(LineList& lines, const std::string& path, bool& asSaved) {
+    asSaved = false;
+    const std::optional<std::string> file = FileFound(LookUp(Locate(path)));
     if (!file) {
         lines.clear();
         return false;
     }
-    const std::string folder = NativeFolderOf(path);
+    const std::string real = platform::RealPath(*file).value_or(*file);
+    Tries tries;
+    const auto lock = tries.Lock(NativeFolderOf(real), false);
     LineList loaded;
-    const bool read = WithRetries([&] {
-        const auto lock = platform::FolderLock::TryAcquire(folder, false);
-        return lock ? ReadLines(*file, loaded) : Try::Again;
-    });
-    if (read) {
-        lines = std::move(loaded);
+    bool loadedAsSaved = false;
+    if (!lock || !tries.Run([&] { return ReadLines(real, loaded, loadedAsSaved); })) {
+        return false;
     }
-    return read;
+    lines = std::move(loaded);
+    asSaved = loadedAsSaved;
+    return true;
 }
 
 bool SaveLines(const LineList& lines, const std::string& path) {
-    const std::string folder = NativeFolderOf(path);
-    const std::string target = FindEntry(folder, path).value_or(platform::NativePath(path));
-    return WithRetries([&] {
-        const auto lock = platform::FolderLock::TryAcquire(folder, true);
-        if (!lock) {
-            return Try::Again;
-        }
-        return Replace(target, [&](PieceWriter& writer) {
-            for (const std::string& line : lines) {
-                writer.AppendLine(line);
-            }
-            return Try::Done;
-        });
-    });
+    const Location at = Locate(path);
+    const std::optional<Entry> entry = FindEntry(at);
+    const std::string target = entry ? entry->path : Joined(at.folder, at.name);
+    return WriteUnderLock(target,
+                          [&](const std::string& realPath) { return SaveTry(realPath, lines); });
+}
+
+bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
+    const std::optional<std::string> source = FileFound(LookUp(Locate(from)));
+    const Location at = Locate(to);
+    const std::optional<std::string> target = platform::RealPath(Joined(at.folder, at.name));
+    if (!source || !target) {
+        return false;
+    }
+    // Under the lock a save takes, so a copy of the program that starts at the same moment and
+    // has already made the file keeps it.
+    Tries tries;
+    const auto lock = tries.Lock(NativeFolderOf(*target), true);
+    if (!lock || LookUp(at).entry) {
+        return false;
+    }
+    platform::ReplacementFile file = platform::ReplacementFile::Create(*target);
+    if (file.status() != platform::WriteOutcome::Done) {
+        return false;
+    }
+    bool written = true;
+    const platform::ReadOutcome read = platform::ReadPieces(
+        *source, kFilePieceSize,
+        [&](std::string_view piece) { written = written && file.Write(piece); });
+    return read == platform::ReadOutcome::Read && written &&
+           file.Commit() == platform::WriteOutcome::Done;
 }
 
 void AppendLine(const std::string& path, const std::string& line) {
-    EnsureFile(path);
-    const std::optional<std::string> file = FindFileNoCase(path);
-    if (!file) {
-        return;
+    const Location at = Locate(path);
+    EnsureFileAt(at);
+    if (const std::optional<std::string> file = FileFound(LookUp(at))) {
+        WriteUnderLock(*file,
+                       [&](const std::string& realPath) { return AppendTry(realPath, line); });
     }
-    // Held from the load to the save, so a line that another copy appends meanwhile is not lost.
-    const auto lock = AcquireLock(NativeFolderOf(path), true);
-    if (!lock) {
-        return;
-    }
-    // The old lines go into the new file as they are read, just as a load and a save would leave
-    // them, so even a long history is never held whole. A file that cannot be read whole is left
-    // as it is.
-    WithRetries([&] {
-        return Replace(*file, [&](PieceWriter& writer) {
-            CrLfNormalizer normalizer([&writer](std::string_view text) { writer.Append(text); });
-            const Try read =
-                TryOf(platform::ReadPieces(*file, kFilePieceSize, [&](std::string_view piece) {
-                    normalizer.Feed(CountedPart(piece));
-                }));
-            normalizer.Finish();
-            writer.AppendLine(line);
-            return read;
-        });
-    });
 }

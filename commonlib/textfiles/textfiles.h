@@ -10,6 +10,7 @@
 // Small text files kept whole: read into a LineList, changed in memory, written back whole.
 // Other processes (another copy of the program among them) may hold a file for a moment, so opens
 // are retried with short random pauses. Nothing here shows a message; results say what happened.
+// A path without a folder, or with a relative one, is taken from the current folder.
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
@@ -30,7 +31,9 @@ inline constexpr std::array<std::uint32_t, 38> AcceptedAttributes = {
 bool IsAcceptedAttribute(std::uint32_t attributes);
 
 // Looks for the file by a scan of its folder that ignores letter case. Leaves the process's current
-// directory at the file's folder.
+// directory at the file's folder. An entry with the name that is not a file (a directory, a FIFO,
+// a link that leads nowhere) counts as absent, but no routine replaces it or makes a file beside
+// it.
 bool FileExistsNoCase(const std::string& path);
 
 // Creates an empty file, in one try, when none is found; never empties an existing file.
@@ -38,14 +41,28 @@ void EnsureFile(const std::string& path);
 
 // False when the file is absent (list emptied), stays locked (list kept) or cannot be read whole.
 bool LoadLines(LineList& lines, const std::string& path);
+// The same; asSaved tells whether the file holds exactly the bytes SaveLines would write for the
+// lines read, so that a caller may leave it as it is.
+bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
 
-// Replaces the file atomically: on any failure the old content stays whole and the result is false.
+// Replaces the file atomically where it really is (links followed): on any failure the old content
+// stays whole and the result is false. Needs the right to write the file itself. Where the folder
+// takes no new entry or refuses the rename, or a new file could not keep the old one's owner and
+// mode, the file is written in place instead, after room for it is claimed. False too when the new
+// content is in place but the folder could not be flushed, so it may not outlast a crash.
 bool SaveLines(const LineList& lines, const std::string& path);
 
-// Adds a line at the end under an exclusive lock held from the load to the save, so copies of the
-// program appending at once lose nothing. A file that cannot be loaded keeps its content and the
-// line is dropped.
+// Adds a line at the end under an exclusive lock held from the read to the replacement, so copies
+// of the program appending at once lose nothing. Every byte of the old content stays; only its line
+// breaks become CR LF. Where the file cannot be replaced, the line is written after the old content
+// in place. A file that cannot be read keeps its content and the line is dropped.
 void AppendLine(const std::string& path, const std::string& line);
+
+// Copies the file byte for byte when no file is found at the destination (both looked for as the
+// other routines look, ignoring letter case); the copy appears whole or not at all and never
+// replaces a file. False when nothing was copied. Leaves the process's current directory at one
+// of the two folders.
+bool CopyFileIfAbsent(const std::string& from, const std::string& to);
 
 // Tests count or shorten the pauses between tries; an empty function restores real pauses.
 void SetRetryPause(std::function<void(int milliseconds)> pause);

@@ -51,7 +51,8 @@ public:
     // A label above a field for each row; every field as wide as the widest label.
     void AddRows(int rows, const QStringList& labelTexts, const QStringList& defaultTexts,
                  const QStringList& masks, const QList<QChar>& passwordCharacters) {
-        const int fieldHeight = metrics_.height() + 8;
+        // A text line as the labels lay it out: the font's height rounded up to whole pixels.
+        const int fieldHeight = LabelSize(QString()).height() + 8;
         for (int i = 0; i < rows; ++i) {
             auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
@@ -156,6 +157,7 @@ void ShowInputDialog(const QString& caption, const QStringList& labelTexts,
 
     InputOutcome = kInputNotAccepted;
     ActiveInputFields.first()->setFocus();
+    CentreOnScreen(dialog);
     dialog->exec();
 
     lines.clear();

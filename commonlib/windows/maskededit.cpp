@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -87,6 +88,17 @@ void tMaskedEdit::SetPasswordCharacter(QChar character) {
 
 QString tMaskedEdit::ReadBack() const {
     return masked_ ? mask_.ReadBack(text()) : text();
+}
+
+void tMaskedEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Entered by Tab, or as a dialog opens, a line edit selects its text. The "_" of the blank
+    // positions reach below the selection's band and are drawn in its text colour, so they would
+    // vanish: an empty masked field takes the cursor at its first position instead.
+    if (masked_ && ReadBack().trimmed().isEmpty()) {
+        deselect();
+        setCursorPosition(0);
+    }
 }
 
 void tMaskedEdit::keyPressEvent(QKeyEvent* event) {

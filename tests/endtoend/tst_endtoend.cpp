@@ -1,17 +1,22 @@
 // The game as a user meets it: installed into a folder of its own, started from its launcher on a
 // private X server, played with the keyboard and read off the screen. Nothing inside the program
 // knows that it is being tested, so the real pauses (the splash's three seconds, the three-second
-// wait for the verdict) are waited out here, by polling with generous limits.
+// wait for the verdict) are waited out here, by polling with generous limits. The X server is bare,
+// or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one).
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -31,6 +36,7 @@ const QRect kClosingNotice(8, 160, 384, 37);
 // limit unless something is wrong.
 constexpr int kStartMs = 90000;
 constexpr int kStepMs = 30000;
+constexpr int kEdgeMs = 5000;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -60,6 +66,15 @@ QString LastLine(const QString& path) {
     return lines && !lines->isEmpty() ? lines->last() : QString();
 }
 
+// The history's name line: the name as the game stores it, then the date and time.
+bool IsNameLine(const QString& line, const QString& name) {
+    return QRegularExpression(
+               QStringLiteral("^%1 :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")
+                   .arg(QRegularExpression::escape(name)))
+        .match(line)
+        .hasMatch();
+}
+
 QByteArray SettingsFileBytes(int dlinax, int dlinay, int tim, int legko) {
     return QByteArray::fromStdString(ToCp1251(
         QStringLiteral("[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
@@ -81,13 +96,21 @@ public:
         }
     }
 
-    // As an unprivileged user when asked (the tests run as root, whom permissions do not stop).
-    bool Start(bool asNobody) {
-        process_.setProcessEnvironment(session_.Environment());
+    // As another, unprivileged user when one is named (the tests run as root, whom permissions
+    // do not stop).
+    bool Start(const QString& user = {},
+               const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment()) {
+        process_.setProcessEnvironment(session_.Environment(base));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
-        if (asNobody) {
+        if (!user.isEmpty()) {
+            const passwd* account = getpwnam(user.toLocal8Bit().constData());
+            if (account == nullptr) {
+                qWarning("no user %s", qPrintable(user));
+                return false;
+            }
             process_.start(QStringLiteral("setpriv"),
-                           {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           {QStringLiteral("--reuid=%1").arg(account->pw_uid),
+                            QStringLiteral("--regid=%1").arg(account->pw_gid),
                             QStringLiteral("--clear-groups"), launcher_});
         } else {
             process_.start(launcher_, {});
@@ -158,16 +181,24 @@ public:
         return game && session_.Focus(game->id) && session_.TypeText(text);
     }
 
-    // The grid sits at the top left of the client area, under the menu bar; the client area is
-    // as high as the grid, but never lower than 120.
-    QImage Grid() const {
+    // The game window's client area under the menu bar; it is as high as the grid, but never
+    // lower than 120.
+    QImage ClientArea() const {
         const auto game = Window(kTitle);
         if (!game) {
             return {};
         }
-        const int menuBar = game->rect.height() - std::max(120, GameScreen::kCell * rows);
-        return session_.Grab(QRect(game->rect.left(), game->rect.top() + menuBar,
-                                   GameScreen::kCell * columns, GameScreen::kCell * rows));
+        const int height = std::max(120, GameScreen::kCell * rows);
+        return session_.Grab(
+            QRect(game->rect.left(), game->rect.bottom() + 1 - height, game->rect.width(), height));
+    }
+
+    // The grid sits at the top left of the client area.
+    QImage Grid() const {
+        const QImage client = ClientArea();
+        return client.isNull()
+                   ? client
+                   : client.copy(0, 0, GameScreen::kCell * columns, GameScreen::kCell * rows);
     }
 
     template <typename Condition>
@@ -238,7 +269,8 @@ private slots:
     void playOneGame();
     void settingsChangeTheWindowSize();
     void closingEndsAfterFade();
-    void readOnlyInstallStillPlays();
+    void readOnlyInstall_data();
+    void readOnlyInstall();
 
 private:
     // Installs the game under the prefix, as cmake --install does for a user; gives the launcher.
@@ -260,6 +292,15 @@ void TestEndToEnd::initTestCase() {
     }
     const QString problem = session_.Start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString windowManager = qEnvironmentVariable("ENDTOEND_WINDOW_MANAGER");
+    if (!windowManager.isEmpty()) {
+        QVERIFY2(
+            !QStandardPaths::findExecutable(windowManager).isEmpty(),
+            qPrintable(
+                QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(windowManager)));
+        const QString wmProblem = session_.StartWindowManager(windowManager);
+        QVERIFY2(wmProblem.isEmpty(), qPrintable(wmProblem));
+    }
 
     QVERIFY(prefix_.isValid());
     const QString launcher = Install(prefix_.path());
@@ -292,7 +333,7 @@ QString TestEndToEnd::Install(const QString& prefix) {
 
 void TestEndToEnd::startShowsSplashThenAsksName() {
     Player& player = *player_;
-    QVERIFY(player.Start(false));
+    QVERIFY(player.Start());
     const QImage splash = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     QVERIFY2(QTest::qWaitFor([&] { return player.SplashPicture() == splash; }, kStartMs),
              "the splash picture never appeared");
@@ -310,13 +351,18 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QCOMPARE(game->rect.width(), 636);
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
+    // Under a window manager the part the name prompt covered may be drawn a moment later; a
+    // text cut at an edge stays cut.
+    QVERIFY2(player.WaitForGrid(GameScreen::RightEdgeClear, kEdgeMs),
+             "the welcome screen's texts run into the grid's right edge");
+    QVERIFY2(
+        QTest::qWaitFor([&] { return GameScreen::RightEdgeClear(player.ClientArea()); }, kEdgeMs),
+        "the status or the hints run into the window's right edge");
 
-    const QRegularExpression nameLine(
-        QStringLiteral("^Иван :> \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
     const auto lines = FileLines(historyPath_);
     QVERIFY(lines.has_value());
     QCOMPARE(lines->size(), 1);
-    QVERIFY2(nameLine.match(lines->first()).hasMatch(), qPrintable(lines->first()));
+    QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Иван")), qPrintable(lines->first()));
 }
 
 void TestEndToEnd::playOneGame_data() {
@@ -334,8 +380,19 @@ void TestEndToEnd::playOneGame() {
 
     const int count = player.PlayUntilNumbered(answerOffset);
     QVERIFY2(count > 0, "the game did not run from F2 to the numbered cubes");
-    QVERIFY2(player.WaitForGrid(win ? GameScreen::ShowsWin : GameScreen::ShowsLoss),
+    // The status line of the pause before the verdict is the longest; it must stay whole.
+    bool statusCut = false;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage client = player.ClientArea();
+                     statusCut = statusCut || !GameScreen::RightEdgeClear(client);
+                     const QImage grid = player.Grid();
+                     return !grid.isNull() &&
+                            (win ? GameScreen::ShowsWin : GameScreen::ShowsLoss)(grid);
+                 },
+                 kStepMs),
              "no verdict screen, or the wrong one");
+    QVERIFY2(!statusCut, "a status line runs into the window's right edge");
     const QString verdict = win ? QStringLiteral("   Победа! Всего \"%1\"").arg(count)
                                 : QStringLiteral("   Поражение! Правильно %1, а не %2!")
                                       .arg(count)
@@ -385,61 +442,139 @@ void TestEndToEnd::closingEndsAfterFade() {
     const auto game = player.Window(kTitle);
     QVERIFY2(game.has_value(), "the game window is not up");
     QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
-    QVERIFY2(player.WaitUntilClosed(game->id), "Alt+F4 did not close the game window");
 
-    // The splash comes back, fades and shows its closing notice over the picture; then the
-    // program ends by itself.
-    const QImage splash = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
-    bool faded = false;
+    // The splash comes back and fades in steps of 1/255, each sent to the X server as it is made;
+    // its closing notice blinks over the picture. Then the program ends by itself. Everything
+    // below is polled far more often than the 5 ms between two steps, so that nearly every step is
+    // seen.
+    std::optional<X11Session::TopWindow> splash;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(splash = player.Splash()) && waited.elapsed() < kStepMs) {
+        QThread::usleep(300);
+    }
+    QVERIFY2(splash.has_value(), "Alt+F4 did not close the game window, or no splash came back");
+    const QImage picture = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
+    QList<double> levels;  // the blend values seen, in order, each once
+    bool wholeSteps = true;
     bool noticeShown = false;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     if (const auto window = player.Splash()) {
-                         faded = faded || session_.Opacity(window->id).value_or(1.0) < 1.0;
-                         const QImage picture = session_.Grab(window->rect);
-                         noticeShown =
-                             noticeShown || (!picture.isNull() && picture.copy(kClosingNotice) !=
-                                                                      splash.copy(kClosingNotice));
-                     }
-                     return player.Process().state() == QProcess::NotRunning;
-                 },
-                 kStartMs),
-             "the program did not end after the game window closed");
-    QVERIFY2(faded, "the splash did not fade");
+    waited.restart();
+    QElapsedTimer sinceGrab;
+    sinceGrab.start();
+    while (session_.IsShown(splash->id) && waited.elapsed() < kStartMs) {
+        if (const auto opacity = session_.Opacity(splash->id)) {
+            const double level = *opacity * 255;
+            wholeSteps = wholeSteps && qAbs(level - qRound(level)) < 1e-6;
+            if (levels.isEmpty() || levels.last() != level) {
+                levels.append(level);
+            }
+        }
+        if (!noticeShown && sinceGrab.elapsed() > 50) {
+            const QImage shown = session_.Grab(splash->rect);
+            noticeShown = !shown.isNull() && session_.IsShown(splash->id) &&
+                          shown.copy(kClosingNotice) != picture.copy(kClosingNotice);
+            sinceGrab.restart();
+        }
+        QThread::usleep(300);
+    }
+    QVERIFY2(
+        QTest::qWaitFor([&] { return player.Process().state() == QProcess::NotRunning; }, kStartMs),
+        "the program did not end after the game window closed");
+    QVERIFY2(wholeSteps, "an opacity that is no whole step of 1/255");
+    QVERIFY2(std::is_sorted(levels.rbegin(), levels.rend()) &&
+                 std::adjacent_find(levels.begin(), levels.end()) == levels.end(),
+             "the opacity did not fall steadily");
+    QVERIFY2(levels.size() >= 200,
+             qPrintable(QStringLiteral("only %1 of the fade's 254 steps reached the X server")
+                            .arg(levels.size())));
+    QVERIFY2(levels.last() < 16,
+             qPrintable(QStringLiteral("the splash went away at %1/255").arg(levels.last())));
     QVERIFY2(noticeShown, "the closing notice was never shown");
     QCOMPARE(player.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.Process().exitCode(), 0);
 }
 
+void TestEndToEnd::readOnlyInstall_data() {
+    QTest::addColumn<bool>("homeWritable");
+    QTest::newRow("files in the player's data folder") << true;
+    QTest::newRow("no data folder to be had: plays and saves nothing") << false;
+}
+
 // An install for all users: the program's folder belongs to root and the player cannot write in
-// it. The game still starts and plays; its files are simply not written.
-void TestEndToEnd::readOnlyInstallStillPlays() {
-    QTemporaryDir prefix;
-    QVERIFY(prefix.isValid());
-    const QString launcher = Install(prefix.path());
+// it, so the player's files go to the player's own data folder, and nothing beside the program.
+// With SOCH_INSTALLED_LAUNCHER and SOCH_PLAYER set, this plays an install already made (the Debian
+// package) as that user, in the user's own home; otherwise a scratch install, as nobody when the
+// test runs as root.
+void TestEndToEnd::readOnlyInstall() {
+    QFETCH(bool, homeWritable);
+    const QString installed = qEnvironmentVariable("SOCH_INSTALLED_LAUNCHER");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    // Others may pass through the scratch folder; only the folders under test are shut.
+    QVERIFY(QFile::setPermissions(
+        scratch.path(), QFile::permissions(scratch.path()) | QFile::ExeOther | QFile::ReadOther));
+    const QString launcher = installed.isEmpty() ? Install(scratch.path()) : installed;
     QVERIFY(!launcher.isEmpty());
     const QString folder = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
-    const bool asNobody = geteuid() == 0;
-    // Others may pass through the scratch folder; only the program's own folder is shut.
-    QVERIFY(QFile::setPermissions(
-        prefix.path(), QFile::permissions(prefix.path()) | QFile::ExeOther | QFile::ReadOther));
-    const QFile::Permissions writable = QFile::permissions(folder);
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
-    if (!asNobody) {
-        QVERIFY(QFile::setPermissions(
-            folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    }
+    const bool asRoot = geteuid() == 0;
+    const QString user = installed.isEmpty() ? (asRoot ? QStringLiteral("nobody") : QString())
+                                             : qEnvironmentVariable("SOCH_PLAYER");
+    QVERIFY2(installed.isEmpty() || !user.isEmpty(), "SOCH_PLAYER names no user");
+    const passwd* account = user.isEmpty() ? nullptr : getpwnam(user.toLocal8Bit().constData());
 
+    QString home = scratch.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    if (homeWritable && !installed.isEmpty()) {
+        QVERIFY(account != nullptr);
+        home = QFile::decodeName(account->pw_dir);
+    } else if (homeWritable && asRoot) {
+        QVERIFY(account != nullptr);
+        QCOMPARE(chown(QFile::encodeName(home).constData(), account->pw_uid, account->pw_gid), 0);
+    }
+    const QFile::Permissions open = QFile::permissions(folder);
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, open); });
+    // As root, folders that belong to root are shut to the player as they are; as a player, the
+    // player's own are shut by their mode.
+    if (!asRoot) {
+        const QFile::Permissions shut =
+            QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder, shut));
+        QVERIFY(homeWritable || QFile::setPermissions(home, shut));
+    }
+    const QStringList besideProgram =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString dataFolder = home + QStringLiteral("/.local/share/" SOCH_APP_ID);
+    QVERIFY2(!QFileInfo::exists(dataFolder), "the player has played before");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
     Player player(session_, launcher);
-    QVERIFY(player.Start(asNobody));
+    QVERIFY(player.Start(user, environment));
     QVERIFY2(player.AnswerNamePrompt(QStringLiteral("Аня")), "no name prompt, or it stayed");
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
-    QVERIFY2(player.PlayUntilNumbered(0) > 0, "the game did not run from F2 to the numbered cubes");
+    const int count = player.PlayUntilNumbered(0);
+    QVERIFY2(count > 0, "the game did not run from F2 to the numbered cubes");
     QVERIFY2(player.WaitForGrid(GameScreen::ShowsWin), "no win screen");
 
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("sochtilka")});
+    const QString history = dataFolder + QStringLiteral("/История.txt");
+    if (homeWritable) {
+        const QString win = QStringLiteral("   Победа! Всего \"%1\"").arg(count);
+        QVERIFY2(QTest::qWaitFor([&] { return LastLine(history) == win; }, kStepMs),
+                 qPrintable(QStringLiteral("no verdict line in %1").arg(history)));
+        const auto lines = FileLines(history);
+        QVERIFY(lines.has_value());
+        QCOMPARE(lines->size(), 2);
+        QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Аня")), qPrintable(lines->first()));
+        QCOMPARE(FileBytes(dataFolder + QStringLiteral("/Программа.ini")),
+                 SettingsFileBytes(7, 5, 5000, 3));
+    } else {
+        QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.local")),
+                 "something was made in a home the player cannot write");
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             besideProgram);
     // Failing to save is silent: no message box came up beside the game window.
     int windows = 0;
     for (const auto& window : session_.VisibleWindows()) {

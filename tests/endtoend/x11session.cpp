@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 // Xlib's macros (None, Bool, Status...) clash with Qt's names: it comes after every Qt header.
 #include <X11/Xatom.h>
@@ -41,6 +42,39 @@ QByteArray WindowProperty(Display* display, Window window, const char* name, Ato
     return value;
 }
 
+bool HasProperty(Display* display, Window window, const char* name) {
+    const Atom property = XInternAtom(display, name, False);
+    int count = 0;
+    Atom* properties = XListProperties(display, window, &count);
+    const bool found = properties != nullptr &&
+                       std::find(properties, properties + count, property) != properties + count;
+    if (properties != nullptr) {
+        XFree(properties);
+    }
+    return found;
+}
+
+// The program's own window in a top-level window: a window manager reparents it into a frame of
+// its own and marks it with WM_STATE; without one, the top-level window is the program's.
+Window ClientWindow(Display* display, Window topLevel) {
+    QList<Window> pending{topLevel};
+    while (!pending.isEmpty()) {
+        const Window window = pending.takeFirst();
+        if (HasProperty(display, window, "WM_STATE")) {
+            return window;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && children != nullptr) {
+            pending.append(QList<Window>(children, children + count));
+            XFree(children);
+        }
+    }
+    return topLevel;
+}
+
 std::optional<unsigned long> CardinalProperty(Display* display, Window window, const char* name) {
     const QByteArray value = WindowProperty(display, window, name, XA_CARDINAL);
     if (value.size() < int(sizeof(long))) {
@@ -61,11 +95,13 @@ X11Session::~X11Session() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(5000);
+    for (QProcess* process : {&windowManager_, &server_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
     }
 }
@@ -104,6 +140,26 @@ QString X11Session::Start(QSize screen) {
     return {};
 }
 
+QString X11Session::StartWindowManager(const QString& program) {
+    windowManager_.setProcessEnvironment(Environment());
+    windowManager_.setStandardOutputFile(QProcess::nullDevice());
+    windowManager_.setStandardErrorFile(QProcess::nullDevice());
+    windowManager_.start(program, {});
+    if (!windowManager_.waitForStarted(kServerStartMs)) {
+        return QStringLiteral("%1 does not start: %2").arg(program, windowManager_.errorString());
+    }
+    // A window manager that has taken over names its check window on the root window.
+    QElapsedTimer waited;
+    waited.start();
+    while (!HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK")) {
+        if (waited.elapsed() > kServerStartMs || windowManager_.state() == QProcess::NotRunning) {
+            return QStringLiteral("%1 did not take over the display").arg(program);
+        }
+        windowManager_.waitForFinished(50);
+    }
+    return {};
+}
+
 QProcessEnvironment X11Session::Environment(QProcessEnvironment base) const {
     base.insert(QStringLiteral("DISPLAY"), displayName_);
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -126,12 +182,20 @@ QList<X11Session::TopWindow> X11Session::VisibleWindows() const {
             attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
             continue;
         }
+        const Window client = ClientWindow(display_, children[i]);
+        int left = 0;
+        int top = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(display_, client, &attributes) ||
+            attributes.map_state != IsViewable ||
+            !XTranslateCoordinates(display_, client, root, 0, 0, &left, &top, &child)) {
+            continue;
+        }
         TopWindow window;
-        window.id = children[i];
-        window.rect = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
-        window.title =
-            QString::fromUtf8(WindowProperty(display_, children[i], "_NET_WM_NAME", utf8));
-        window.pid = qint64(CardinalProperty(display_, children[i], "_NET_WM_PID").value_or(0));
+        window.id = client;
+        window.rect = QRect(left, top, attributes.width, attributes.height);
+        window.title = QString::fromUtf8(WindowProperty(display_, client, "_NET_WM_NAME", utf8));
+        window.pid = qint64(CardinalProperty(display_, client, "_NET_WM_PID").value_or(0));
         windows.append(window);
     }
     if (children != nullptr) {
@@ -192,6 +256,12 @@ std::optional<double> X11Session::Opacity(unsigned long window) const {
     return double(*value) / double(0xFFFFFFFFul);
 }
 
+bool X11Session::IsShown(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 bool X11Session::Focus(unsigned long window) const {
     Window focused = 0;
     int revert = 0;
@@ -199,9 +269,18 @@ bool X11Session::Focus(unsigned long window) const {
     if (focused == window) {
         return true;
     }
-    XRaiseWindow(display_, window);
-    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-    XSync(display_, False);
+    if (windowManager_.state() != QProcess::NotRunning) {
+        // The focus is the window manager's to give; set behind its back, it was taken back now
+        // and then in the middle of typing. Asked as a task bar asks, it raises the window too.
+        if (!RunXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                         QString::number(window)})) {
+            return false;
+        }
+    } else {
+        XRaiseWindow(display_, window);
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+    }
     // The X server moves the focus at once, but the program gives its field the keyboard only
     // when it has handled the focus event; a key typed before that is lost, slower builds (the
     // sanitizers) showed. Half a second is ample for that event.

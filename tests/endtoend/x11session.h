@@ -15,16 +15,16 @@ struct _XDisplay;
 // may carry (QImage's comparison counts the colour space too).
 QImage AsOnScreen(const QImage& picture);
 
-// A private X server (Xvfb) without a window manager, on which programs run as on a desktop. The
-// session looks at their windows and the screen, and types and clicks as a user does: input goes
-// through xdotool and the XTEST extension, so a program gets real key and button events and needs
-// no hooks of its own.
+// A private X server (Xvfb), bare or with a window manager, on which programs run as on a desktop.
+// The session looks at their windows and the screen, and types and clicks as a user does: input
+// goes through xdotool and the XTEST extension, so a program gets real key and button events and
+// needs no hooks of its own.
 class X11Session {
 public:
     struct TopWindow {
         unsigned long id = 0;
         QString title;
-        QRect rect;  // on the screen; without a window manager this is the client area
+        QRect rect;  // the client area, on the screen (a window manager's frame is around it)
         qint64 pid = 0;
     };
 
@@ -35,13 +35,17 @@ public:
 
     // Starts Xvfb on a free display and connects to it; gives what went wrong, or an empty text.
     QString Start(QSize screen = {1280, 1024});
+    // Starts a window manager (openbox, for one) on the display and waits until it has taken
+    // over; gives what went wrong, or an empty text.
+    QString StartWindowManager(const QString& program);
     QString DisplayName() const { return displayName_; }
 
     // The environment for a program on this display, its Qt on the X11 backend.
     QProcessEnvironment Environment(
         QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
-    // Mapped top-level windows, bottom of the stack first.
+    // Mapped top-level windows, bottom of the stack first: the programs' own windows, not the
+    // frames a window manager puts around them.
     QList<TopWindow> VisibleWindows() const;
     // The topmost one with the caption, as the program set it.
     std::optional<TopWindow> FindWindow(const QString& title) const;
@@ -51,6 +55,8 @@ public:
 
     // The opacity a program asked for (_NET_WM_WINDOW_OPACITY, 0 to 1), or nothing when unset.
     std::optional<double> Opacity(unsigned long window) const;
+    // Whether the window is mapped and can be seen (unless something covers it).
+    bool IsShown(unsigned long window) const;
 
     // What a window manager does when the user clicks a window: it gets the keyboard focus.
     bool Focus(unsigned long window) const;
@@ -63,6 +69,7 @@ private:
     bool RunXdotool(const QStringList& arguments) const;
 
     QProcess server_;
+    QProcess windowManager_;
     _XDisplay* display_ = nullptr;
     QString displayName_;
 };

@@ -1,5 +1,6 @@
 #include "tests/support/filechild.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kChildFlag = "--child";
 
 int HoldLock(const std::string& folder) {
-    const auto lock = platform::FolderLock::TryAcquire(folder, true);
+    const auto lock = platform::FolderLock::Acquire(folder, true, 0);
     if (!lock) {
         return 2;
     }
@@ -68,6 +69,15 @@ int SaveUntilKilled(const std::string& path, int lineCount, unsigned seed) {
     return 4;  // never killed
 }
 
+// Root gives up its rights for good, so the system judges the child as an ordinary user.
+bool BecomeNobody() {
+    if (getuid() != 0) {
+        return true;
+    }
+    const gid_t groups[] = {kNobody};
+    return setgroups(1, groups) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
 }  // namespace
 
 bool IsFileChild(int argc, char** argv) {
@@ -75,7 +85,28 @@ bool IsFileChild(int argc, char** argv) {
 }
 
 int RunFileChild(int argc, char** argv) {
+    for (; argc > 2; --argc, ++argv) {
+        const std::string option = argv[2];
+        if (option == "refuse-folder-lock") {
+            platform::SetRefused(platform::Refusal::FolderLock, true);
+        } else if (option == "no-pauses") {
+            SetRetryPause([](int) {});
+        } else if (option == "as-nobody") {
+            if (!BecomeNobody()) {
+                return 6;
+            }
+        } else {
+            break;
+        }
+    }
     const std::string job = argc > 2 ? argv[2] : "";
+    if (job == "save" && argc == 5) {
+        return SaveLines({argv[4]}, argv[3]) ? 0 : 5;
+    }
+    if (job == "append-one" && argc == 5) {
+        AppendLine(argv[3], argv[4]);
+        return 0;
+    }
     if (job == "hold-lock" && argc == 4) {
         return HoldLock(argv[3]);
     }

@@ -71,4 +71,13 @@ bool IsBlank(const QImage& grid) {
     return ShareOf(grid, grid.rect(), kWhite) == 1.0;
 }
 
+bool RightEdgeClear(const QImage& picture) {
+    constexpr int kEdgeColumns = 3;
+    if (picture.width() < kEdgeColumns || picture.height() == 0) {
+        return false;
+    }
+    const QRect edge(picture.width() - kEdgeColumns, 0, kEdgeColumns, picture.height());
+    return ShareOf(picture, edge, picture.pixelColor(edge.topLeft())) == 1.0;
+}
+
 }  // namespace GameScreen

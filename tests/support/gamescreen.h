@@ -34,4 +34,8 @@ bool ShowsWelcome(const QImage& grid, int columns, int rows);
 
 bool IsBlank(const QImage& grid);
 
+// Nothing drawn reaches the right edge of the picture: its last few columns are all of one colour,
+// so no text was cut off there.
+bool RightEdgeClear(const QImage& picture);
+
 }  // namespace GameScreen

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The folder that holds the settings and the history. Beside the program when this process may
+// make and replace files there (a per-user install, a copy in a folder of one's own, a build
+// folder). Otherwise the player's own data folder, <data home>/<application ID>, made when missing;
+// a file it lacks starts as a copy of the one beside the program, if there is one, so that an
+// administrator can ship defaults. Nothing is ever written beside the program in that case. When
+// the data folder cannot be had, the program folder is given back: the game plays and saves
+// nothing.
+std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
+                              const std::string& applicationId);
+
+// The player's data home: XDG_DATA_HOME, by default ~/.local/share.
+std::string PlayerDataHome();

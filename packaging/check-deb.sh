@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Debian package end to end: built in a scratch copy of the tree (the tree stays clean),
+# checked by lintian, installed with its dependencies, and played as an unprivileged user made for
+# the purpose, through the end-to-end driver; the user's data folder must then hold the name and
+# the verdict, and the program's folder nothing new. The package is purged and the user removed
+# afterwards, also when something failed.
+# Argument: the build folder that holds the end-to-end driver (default: build). Run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(realpath "${1:-build}")
+driver=$build/tests/endtoend/tst_endtoend
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+[ -x "$driver" ] || fail "no end-to-end driver at $driver: build the tests first"
+[ "$(id -u)" -eq 0 ] || fail "run as root: the check installs a package and makes a user"
+# Purging afterwards must not take away an install that was there before.
+if dpkg-query -W -f='${Status}' sochtilka 2>/dev/null | grep -q 'ok installed'; then
+    fail "the sochtilka package is installed already; remove it first"
+fi
+app_id=$(sed -n 's/^SOCH_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+
+work=$(mktemp -d)
+player=sochtilka-check-$$
+installed=
+cleanup() {
+    if [ -n "$installed" ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq sochtilka >/dev/null || true
+    fi
+    if getent passwd "$player" >/dev/null; then
+        userdel --remove "$player" 2>/dev/null || true
+    fi
+    # Qt makes the player a runtime folder when the session names none.
+    rm -rf "/tmp/runtime-$player"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== Debian package: build"
+mkdir "$work/sochtilka"
+tar -c --exclude=./.git --exclude='./build*' --exclude=./.cache . | tar -x -C "$work/sochtilka"
+if ! (cd "$work/sochtilka" && dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log" >&2
+    fail "dpkg-buildpackage failed"
+fi
+debs=("$work"/sochtilka_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single sochtilka .deb was built"
+deb=${debs[0]}
+
+echo "== Debian package: lintian"
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+
+echo "== Debian package: install, play as a new user, purge"
+installed=yes
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+[ -f "/usr/share/metainfo/$app_id.metainfo.xml" ] ||
+    fail "the package does not name the game $app_id, as the build folder does"
+useradd --create-home --shell /usr/sbin/nologin "$player"
+SOCH_INSTALLED_LAUNCHER=/usr/games/sochtilka SOCH_PLAYER=$player QT_QPA_PLATFORM=offscreen \
+    "$driver" readOnlyInstall || fail "the installed game, played as $player"
+echo "Debian package: built, lintian clean, installed, played, purged"
