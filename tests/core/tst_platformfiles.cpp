@@ -2,9 +2,11 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platformfiles.h"
@@ -38,8 +40,9 @@ std::string ReadAll(const fs::path& path, platform::ReadOutcome expected) {
 }
 
 bool Replace(const fs::path& path, std::string_view bytes) {
-    std::optional<platform::ReplacementFile> file = platform::ReplacementFile::Create(Utf8(path));
-    return file && file->Write(bytes) && file->Commit();
+    platform::ReplacementFile file = platform::ReplacementFile::Create(Utf8(path));
+    return file.status() == platform::WriteOutcome::Done && file.Write(bytes) &&
+           file.Commit() == platform::WriteOutcome::Done;
 }
 
 void MakeReadOnly(const fs::path& path) {
@@ -70,7 +73,7 @@ std::string MakeFile(const fs::path& folder, std::uint32_t bits) {
 }
 
 int HoldLock(const std::vector<std::string>& arguments) {
-    const auto lock = platform::FolderLock::TryAcquire(arguments.at(0), true);
+    const auto lock = platform::FolderLock::Acquire(arguments.at(0), true, 0);
     std::printf("%s\n", lock ? "locked" : "refused");
     WaitForParent();
     return 0;
@@ -79,7 +82,8 @@ int HoldLock(const std::vector<std::string>& arguments) {
 // Stops halfway through a save, to be killed there.
 int SaveHalfway(const std::vector<std::string>& arguments) {
     auto file = platform::ReplacementFile::Create(arguments.at(0));
-    std::printf("%s\n", file && file->Write("new, but only hal") ? "writing" : "failed");
+    const bool started = file.status() == platform::WriteOutcome::Done;
+    std::printf("%s\n", started && file.Write("new, but only hal") ? "writing" : "failed");
     WaitForParent();
     return 0;
 }
@@ -147,13 +151,13 @@ TEST_CASE("Names outside Windows-1251 work in folders and files") {
     CHECK(ListedAttributes(root.Path(), folderName) == platform::kDirectory);
 
     const std::string filePath = Utf8(folder) + "/" + fileName;
-    CHECK(platform::CreateEmptyFile(platform::NativePath(filePath)));
+    CHECK(platform::CreateEmptyFile(filePath));
     CHECK(EntryNames(folder) == std::vector<std::string>{fileName});
     CHECK(Replace(FromUtf8(filePath), "текст"));
     CHECK(ReadAll(FromUtf8(filePath), platform::ReadOutcome::Read) == "текст");
 
     const fs::path before = fs::current_path();
-    CHECK(platform::ChangeDirectory(platform::NativePath(Utf8(folder))));
+    CHECK(platform::ChangeDirectory(Utf8(folder)));
     CHECK(fs::equivalent(fs::current_path(), folder));
     fs::current_path(before);
 }
@@ -202,14 +206,15 @@ TEST_CASE("A replacement puts the new content in place or leaves the old one who
     SUBCASE("dropped before the commit") {
         {
             auto file = platform::ReplacementFile::Create(Utf8(path));
-            REQUIRE(file);
-            CHECK(file->Write("new"));
+            REQUIRE(file.status() == platform::WriteOutcome::Done);
+            CHECK(file.Write("new"));
         }
         CHECK(ReadBytes(path) == "old");
     }
     SUBCASE("read-only target") {
         MakeReadOnly(path);
-        CHECK_FALSE(platform::ReplacementFile::Create(Utf8(path)));
+        CHECK(platform::ReplacementFile::Create(Utf8(path)).status() ==
+              platform::WriteOutcome::NotNow);
         CHECK(ReadBytes(path) == "old");
     }
     SUBCASE("new file") {
@@ -233,7 +238,15 @@ TEST_CASE("A save killed halfway leaves the old file whole, and the next save su
     CHECK(ReadBytes(path) == "old");
     CHECK(Replace(path, "new"));
     CHECK(ReadBytes(path) == "new");
+#ifdef _WIN32
+    // The unfinished new file goes with the process that made it.
     CHECK(EntryNames(folder.Path()) == std::vector<std::string>{"f"});
+#else
+    // Here the unfinished new file stays, but under a hidden name that no save or load takes.
+    for (const std::string& name : EntryNames(folder.Path())) {
+        CHECK((name == "f" || name.front() == '.'));
+    }
+#endif
 }
 
 TEST_CASE("Readers share the folder's lock and a writer has it alone") {
@@ -254,14 +267,14 @@ TEST_CASE("Readers share the folder's lock and a writer has it alone") {
     for (const Row& row : rows) {
         INFO(row.name);
         {
-            auto first = platform::FolderLock::TryAcquire(path, row.firstExclusive);
+            auto first = platform::FolderLock::Acquire(path, row.firstExclusive, 0);
             REQUIRE(first);
-            CHECK(platform::FolderLock::TryAcquire(path, row.secondExclusive).has_value() ==
+            CHECK(platform::FolderLock::Acquire(path, row.secondExclusive, 0).has_value() ==
                   row.secondGranted);
         }
-        CHECK(platform::FolderLock::TryAcquire(path, true));
+        CHECK(platform::FolderLock::Acquire(path, true, 0));
     }
-    CHECK_FALSE(platform::FolderLock::TryAcquire(path + "/missing", false));
+    CHECK_FALSE(platform::FolderLock::Acquire(path + "/missing", false, 0));
 }
 
 TEST_CASE("A lock held by a process that is killed is free again") {
@@ -270,9 +283,9 @@ TEST_CASE("A lock held by a process that is killed is free again") {
     ChildProcess child("hold-lock", {path});
     REQUIRE(child.Started());
     REQUIRE(child.ReadLine() == "locked");
-    CHECK_FALSE(platform::FolderLock::TryAcquire(path, false));
+    CHECK_FALSE(platform::FolderLock::Acquire(path, false, 0));
     child.Kill();
-    CHECK(platform::FolderLock::TryAcquire(path, true));
+    CHECK(platform::FolderLock::Acquire(path, true, 0));
 }
 
 TEST_CASE("The program file's path names this test program") {
@@ -280,6 +293,85 @@ TEST_CASE("The program file's path names this test program") {
     CHECK(program.is_absolute());
     CHECK(fs::is_regular_file(program));
     CHECK(program.stem() == "tst_core");
+}
+
+TEST_CASE("A waiting lock is granted once its holder goes") {
+    TempFolder folder;
+    const std::string path = Utf8(folder.Path());
+    ChildProcess child("hold-lock", {path});
+    REQUIRE(child.Started());
+    REQUIRE(child.ReadLine() == "locked");
+    bool granted = false;
+    std::thread waiter(
+        [&] { granted = platform::FolderLock::Acquire(path, true, 60000).has_value(); });
+    child.Kill();
+    waiter.join();
+    CHECK(granted);
+}
+
+TEST_CASE("A real path names the entry itself, or its resolved folder and its own name") {
+    TempFolder folder;
+    WriteBytes(folder.Path() / "f", "x");
+    const std::optional<std::string> existing = platform::RealPath(Utf8(folder.Path() / "f"));
+    REQUIRE(existing);
+    CHECK(fs::equivalent(FromUtf8(*existing), folder.Path() / "f"));
+
+    const std::optional<std::string> absent = platform::RealPath(Utf8(folder.Path() / "new"));
+    REQUIRE(absent);
+    const fs::path absentPath = FromUtf8(*absent);
+    CHECK(absentPath.is_absolute());
+    CHECK(absentPath.filename() == "new");
+    CHECK(fs::equivalent(absentPath.parent_path(), folder.Path()));
+
+    CHECK_FALSE(platform::RealPath(Utf8(folder.Path() / "missing" / "f")));
+}
+
+TEST_CASE("Folders are made with their parents and judged by making a file in them") {
+    TempFolder folder;
+    const fs::path deep = folder.Path() / "a" / "b" / "c";
+    CHECK(platform::MakeFolders(Utf8(deep)));
+    CHECK(fs::is_directory(deep));
+    CHECK(platform::MakeFolders(Utf8(deep)));
+    CHECK(platform::MayCreateFilesIn(Utf8(deep)));
+    CHECK(EntryNames(deep).empty());
+    CHECK_FALSE(platform::MayCreateFilesIn(Utf8(folder.Path() / "missing")));
+    WriteBytes(folder.Path() / "file", "x");
+    CHECK_FALSE(platform::MakeFolders(Utf8(folder.Path() / "file" / "sub")));
+}
+
+TEST_CASE("A file written in place keeps or cuts the old content as asked") {
+    struct Row {
+        const char* name;
+        const char* old;
+        bool atEnd;
+        const char* written;
+        const char* expected;
+        std::optional<char> lastByte;
+    };
+    const Row rows[] = {
+        {"shorter over longer", "old content", false, "new", "new", 't'},
+        {"longer over shorter", "old", false, "new content", "new content", 'd'},
+        {"after the old content", "old\n", true, "new", "old\nnew", '\n'},
+        {"into an empty file", "", false, "new", "new", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        INFO(row.name);
+        TempFolder folder;
+        const fs::path path = folder.Path() / "f";
+        WriteBytes(path, row.old);
+        auto file = platform::FileInPlace::Open(Utf8(path), row.atEnd);
+        REQUIRE(file);
+        CHECK(file->Reserve(std::string_view(row.written).size()));
+        CHECK(file->LastByte() == row.lastByte);
+        CHECK(file->Write(row.written));
+        CHECK(file->Commit());
+        CHECK(ReadBytes(path) == row.expected);
+    }
+    TempFolder folder;
+    CHECK_FALSE(platform::FileInPlace::Open(Utf8(folder.Path() / "missing"), false));
+    WriteBytes(folder.Path() / "read-only", "old");
+    MakeReadOnly(folder.Path() / "read-only");
+    CHECK_FALSE(platform::FileInPlace::Open(Utf8(folder.Path() / "read-only"), true));
 }
 
 #ifdef _WIN32
@@ -315,16 +407,17 @@ TEST_CASE("A file another program holds is not replaced under it") {
         INFO((writing ? "writing" : "reading"));
         const HANDLE held = OpenAsAnotherProgram(path, writing);
         REQUIRE(held != INVALID_HANDLE_VALUE);
-        CHECK_FALSE(platform::ReplacementFile::Create(Utf8(path)));
+        CHECK(platform::ReplacementFile::Create(Utf8(path)).status() ==
+              platform::WriteOutcome::NotNow);
         CloseHandle(held);
     }
     // Taken between the start of a save and its end: the save fails and the old file stays.
     auto file = platform::ReplacementFile::Create(Utf8(path));
-    REQUIRE(file);
-    CHECK(file->Write("new"));
+    REQUIRE(file.status() == platform::WriteOutcome::Done);
+    CHECK(file.Write("new"));
     const HANDLE held = OpenAsAnotherProgram(path, false);
     REQUIRE(held != INVALID_HANDLE_VALUE);
-    CHECK_FALSE(file->Commit());
+    CHECK(file.Commit() == platform::WriteOutcome::Failed);
     CloseHandle(held);
     CHECK(ReadBytes(path) == "old");
     CHECK(EntryNames(folder.Path()) == std::vector<std::string>{"f"});
@@ -338,8 +431,53 @@ TEST_CASE("A replaced file keeps its attributes") {
     CHECK(ListedAttributes(folder.Path(), name) == (platform::kHidden | kSystem | 0x20u));
 }
 
-TEST_CASE("Paths take the system's separator") {
-    CHECK(platform::NativePath("C:/Игры\\a/b.txt") == "C:\\Игры\\a\\b.txt");
+TEST_CASE("A folder part is made absolute with either separator") {
+    const std::string current = Utf8(fs::current_path());
+    std::string here = current;
+    std::replace(here.begin(), here.end(), '\\', '/');
+    const std::string drive = here.substr(0, 2);
+    struct Row {
+        std::string folder;
+        bool hasSeparator;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"C:/Игры\\a", true, "C:/Игры/a"},           {"C:", true, "C:/"}, {"", true, drive + "/"},
+        {"sub\\deeper", true, here + "/sub/deeper"}, {"", false, here},
+    };
+    for (const Row& row : rows) {
+        INFO(row.folder);
+        CHECK(platform::NativeFolder(row.folder, row.hasSeparator) == row.expected);
+    }
+}
+
+TEST_CASE("The folder lock is taken on a hidden lock file") {
+    TempFolder folder;
+    {
+        const auto lock = platform::FolderLock::Acquire(Utf8(folder.Path()), true, 0);
+        REQUIRE(lock);
+        CHECK(ListedAttributes(folder.Path(), platform::kLockFileName) ==
+              (platform::kHidden | platform::kArchive));
+    }
+    // Never replaced: a second lock is on the same file.
+    CHECK(platform::FolderLock::Acquire(Utf8(folder.Path()), false, 0));
+    CHECK(EntryNames(folder.Path()) == std::vector<std::string>{platform::kLockFileName});
+}
+
+TEST_CASE("A file another program holds is not written in place under it") {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "f";
+    WriteBytes(path, "old");
+    for (const bool writing : {false, true}) {
+        INFO((writing ? "writing" : "reading"));
+        const HANDLE held = OpenAsAnotherProgram(path, writing);
+        REQUIRE(held != INVALID_HANDLE_VALUE);
+        CHECK_FALSE(platform::FileInPlace::Open(Utf8(path), false));
+        CloseHandle(held);
+    }
+    auto file = platform::FileInPlace::Open(Utf8(path), false);
+    REQUIRE(file);
+    ReadAll(path, platform::ReadOutcome::CannotOpen);
 }
 
 #endif
