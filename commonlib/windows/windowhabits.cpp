@@ -1,78 +1,19 @@
 #include "windows/windowhabits.h"
 
-#include <QEvent>
 #include <QKeyEvent>
-#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
 #include "windows/windowfont.h"
 
-namespace {
-
-QMargins FrameMargins(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
-}
-
-// Watches a window for the frame that the window system tells late, and centres it again then.
-// Moves by the player and new client sizes leave the frame as it was, so they are left alone.
-class FrameCentring : public QObject {
-    Q_OBJECT
-
-public:
-    explicit FrameCentring(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-    void Centre(QWidget* window) {
-        if (fitToFrame) {
-            fitToFrame();
-        }
-        const QScreen* screen = window->screen();
-        if (screen == nullptr) {
-            return;
-        }
-        centredWith_ = FrameMargins(window);
-        QRect area = window->frameGeometry();
-        area.moveCenter(screen->availableGeometry().center());
-        window->move(area.topLeft());
+void CentreOnScreen(QWidget* window, Centred what) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr) {
+        return;
     }
-
-    std::function<void()> fitToFrame;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::WindowActivate: {
-                auto* window = static_cast<QWidget*>(watched);
-                if (window->isVisible() && FrameMargins(window) != centredWith_) {
-                    Centre(window);
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    QMargins centredWith_;
-};
-
-}  // namespace
-
-void CentreOnScreen(QWidget* window, std::function<void()> fitToFrame) {
-    auto* centring = window->findChild<FrameCentring*>(QString(), Qt::FindDirectChildrenOnly);
-    if (centring == nullptr) {
-        centring = new FrameCentring(window);
-    }
-    centring->fitToFrame = std::move(fitToFrame);
-    centring->Centre(window);
+    QRect area = what == Centred::WithFrame ? window->frameGeometry() : window->rect();
+    area.moveCenter(screen->availableGeometry().center());
+    window->move(area.topLeft());
 }
 
 bool IgnoreEscape(QKeyEvent* event) {
@@ -89,5 +30,3 @@ QFont PixelFont(int pixelSize, bool bold) {
     font.setBold(bold);
     return font;
 }
-
-#include "windowhabits.moc"
