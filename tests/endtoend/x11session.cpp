@@ -263,30 +263,42 @@ bool X11Session::IsShown(unsigned long window) const {
 }
 
 bool X11Session::Focus(unsigned long window) const {
+    // A window manager hands the focus around while new windows come up (a modal dialog and the
+    // window under it, say), so the focus counts only once it has stayed on the window.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (FocusedWindow() != window && !GiveFocus(window)) {
+            return false;
+        }
+        // The X server moves the focus at once, but the program gives its field the keyboard
+        // only when it has handled the focus event; a key typed before that is lost, slower
+        // builds (the sanitizers) showed. Half a second is ample for that event.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        if (FocusedWindow() == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned long X11Session::FocusedWindow() const {
     Window focused = 0;
     int revert = 0;
     XGetInputFocus(display_, &focused, &revert);
-    if (focused == window) {
-        return true;
-    }
+    return focused;
+}
+
+bool X11Session::GiveFocus(unsigned long window) const {
     if (windowManager_.state() != QProcess::NotRunning) {
         // The focus is the window manager's to give; set behind its back, it was taken back now
         // and then in the middle of typing. Asked as a task bar asks, it raises the window too.
-        if (!RunXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                         QString::number(window)})) {
-            return false;
-        }
-    } else {
-        XRaiseWindow(display_, window);
-        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-        XSync(display_, False);
+        return RunXdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
     }
-    // The X server moves the focus at once, but the program gives its field the keyboard only
-    // when it has handled the focus event; a key typed before that is lost, slower builds (the
-    // sanitizers) showed. Half a second is ample for that event.
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
     return true;
 }
 
@@ -296,7 +308,10 @@ bool X11Session::PressKeys(const QStringList& keys) const {
 }
 
 bool X11Session::TypeText(const QString& text) const {
-    return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+    // Letters the keyboard map lacks (Cyrillic here) are typed by mapping them onto a spare key
+    // first; the program and a window manager must take each new map before the key, and at 60 ms
+    // a key apart the first letters of a name were now and then lost under openbox.
+    return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
                        QStringLiteral("--"), text});
 }
 

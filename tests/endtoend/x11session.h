@@ -67,6 +67,8 @@ public:
 
 private:
     bool RunXdotool(const QStringList& arguments) const;
+    unsigned long FocusedWindow() const;
+    bool GiveFocus(unsigned long window) const;
 
     QProcess server_;
     QProcess windowManager_;
