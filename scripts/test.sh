@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test, checks the Debian package end to end, then runs the whole suite once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
-# --quick skips the sanitizer pass.
+# Builds and runs every test, checks the Debian package end to end, runs the whole suite once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the core's tests built for Windows
+# under wine. Exits non-zero on any failure. --quick skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +23,5 @@ if [ "${1:-}" != "--quick" ]; then
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOCH_SANITIZE=ON
 fi
+# The Qt-free core and its tests, cross-compiled for Windows and run under wine.
+scripts/test-windows.sh
