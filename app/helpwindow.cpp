@@ -89,7 +89,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
 
 void TForm4::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        CentreOnScreen(this, Centred::ClientArea);
+        CentreOnScreen(this);
         Memo1->setFocus();
     }
     QDialog::showEvent(event);

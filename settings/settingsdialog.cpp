@@ -99,7 +99,7 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
 
 void TForm3::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        CentreOnScreen(this, Centred::ClientArea);
+        CentreOnScreen(this);
         FormShow();
     }
     QDialog::showEvent(event);

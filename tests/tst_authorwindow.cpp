@@ -95,6 +95,8 @@ private slots:
             !(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+        QCOMPARE(form->frameGeometry().width(), 400);
+        QCOMPARE(author->Photo->geometry().right(), form->width() - 1);
     }
 
     // Keys as pressed (positive) and let go (negative), sent to the window as key events.

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include "windows/errorbox.h"
 #include "windows/screentext.h"
@@ -45,7 +46,22 @@ protected:
 // been shown; an unknown frame counts as none.
 int FrameWidth(QWidget* window) {
     window->winId();
-    return window->frameGeometry().width() - window->geometry().width();
+    const QMargins frame = window->windowHandle()->frameMargins();
+    return frame.left() + frame.right();
+}
+
+// The picture touches the client area's right edge and sets its height; the button and the text
+// share the strip left of it.
+void LayOut(tFotoAutor& author, int clientWidth) {
+    const int clientHeight = author.Photo->height();
+    author.AuthorForm->setFixedSize(clientWidth, clientHeight);
+    const int photoLeft = clientWidth - author.Photo->width();
+    author.Photo->move(photoLeft, 0);
+    const int buttonTop = clientHeight - kButtonHeight - kButtonBottomGap;
+    author.CloseButton->setGeometry(photoLeft / 2 - kButtonWidth / 2, buttonTop, kButtonWidth,
+                                    kButtonHeight);
+    author.AboutText->setGeometry(kTextMargin, kTextMargin, photoLeft - 2 * kTextMargin,
+                                  buttonTop - 2 * kTextMargin);
 }
 
 }  // namespace
@@ -71,34 +87,27 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
 
     // No system menu on this one.
     form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
-    const int clientHeight = picture.height();
-    const int clientWidth = kOuterWidth - FrameWidth(form);
-    form->setFixedSize(clientWidth, clientHeight);
     form->setWindowTitle(kAuthorName);
-
     author->Photo->setPixmap(picture);
     author->Photo->resize(picture.size());
-    const int photoLeft = clientWidth - author->Photo->width();
-    author->Photo->move(photoLeft, 0);
 
     QPushButton* button = author->CloseButton;
     button->setObjectName(QStringLiteral("CloseButton"));
     connect(button, &QPushButton::clicked, author.get(), &tFotoAutor::CloseAuthor);
-    const int buttonTop = clientHeight - kButtonHeight - kButtonBottomGap;
-    button->setGeometry(photoLeft / 2 - kButtonWidth / 2, buttonTop, kButtonWidth, kButtonHeight);
     button->setText(QStringLiteral("Исчезни!"));
 
     QLabel* text = author->AboutText;
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setWordWrap(true);
-    text->setGeometry(kTextMargin, kTextMargin, photoLeft - 2 * kTextMargin,
-                      buttonTop - 2 * kTextMargin);
     text->setText(ScreenText(kAboutAuthor));
 
     connect(author->CloseTimer, &QTimer::timeout, author.get(), &tFotoAutor::PollCloseKeys);
     author->CloseTimer->start(kKeyPollInterval);
 
-    CentreOnScreen(form);
+    // The outer width is fixed, so the client area is what the frame leaves of it, known on X11
+    // only once the window is on the screen.
+    CentreOnScreen(
+        form, [form, layout = author.get()] { LayOut(*layout, kOuterWidth - FrameWidth(form)); });
     return author;
 }
 

@@ -157,6 +157,7 @@ void ShowInputDialog(const QString& caption, const QStringList& labelTexts,
 
     InputOutcome = kInputNotAccepted;
     ActiveInputFields.first()->setFocus();
+    CentreOnScreen(dialog);
     dialog->exec();
 
     lines.clear();

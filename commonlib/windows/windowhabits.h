@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <Qt>
+#include <functional>
 
 class QKeyEvent;
 class QWidget;
@@ -13,12 +14,11 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint;
 
-// What is put in the middle of the screen's free area: the whole window with its frame, as far as
-// the window system has told the frame (X11 tells it only once the window has been shown), or the
-// client area alone, the frame hanging off to the right and below.
-enum class Centred { WithFrame, ClientArea };
-
-void CentreOnScreen(QWidget* window, Centred what = Centred::WithFrame);
+// Puts the whole window, its frame included, in the middle of the screen's free area. X11 tells a
+// window's frame only once the window manager has put one around the shown window, so the window
+// is centred again when its frame becomes known or changes; first fitToFrame, if given, lets the
+// window take a size that depends on its frame.
+void CentreOnScreen(QWidget* window, std::function<void()> fitToFrame = {});
 
 // The windows have no cancel key: the key that would reject a dialog is taken and does nothing.
 // True when the event was that key.

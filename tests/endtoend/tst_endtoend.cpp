@@ -27,6 +27,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Сочтилка");
+const QSize kScreen(1280, 1024);
 const QString kNamePrompt = QStringLiteral("Ввод имени");
 const QString kSettingsDialog = QStringLiteral("Параметры игры (настройки игры)");
 const QSize kSplashSize(400, 300);
@@ -161,6 +162,18 @@ public:
         return splash ? session_.Grab(splash->rect) : QImage();
     }
 
+    // The whole window, frame and all, in the middle of the screen, as the window manager has
+    // placed it.
+    bool WaitUntilCentred(const QString& title) const {
+        const QPoint screenCentre = QRect(QPoint(0, 0), kScreen).center();
+        return QTest::qWaitFor(
+            [&] {
+                const auto window = Window(title);
+                return window && (window->outer().center() - screenCentre).manhattanLength() <= 1;
+            },
+            kStepMs);
+    }
+
     bool AnswerNamePrompt(const QString& name) {
         if (!WaitForWindow(kNamePrompt, kStartMs)) {
             return false;
@@ -290,7 +303,7 @@ void TestEndToEnd::initTestCase() {
             !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
             qPrintable(QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(tool)));
     }
-    const QString problem = session_.Start();
+    const QString problem = session_.Start(kScreen);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QString windowManager = qEnvironmentVariable("ENDTOEND_WINDOW_MANAGER");
     if (!windowManager.isEmpty()) {
@@ -344,8 +357,11 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QVERIFY(QFileInfo::exists(historyPath_));
     QCOMPARE(FileBytes(historyPath_), QByteArray());
 
+    QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
+    QVERIFY2(player.WaitUntilCentred(kNamePrompt), "the name prompt is not centred");
     QVERIFY2(player.AnswerNamePrompt(QStringLiteral("иван")), "no name prompt, or it stayed");
     QVERIFY2(!player.Splash().has_value(), "the splash stays up beside the game");
+    QVERIFY2(player.WaitUntilCentred(kTitle), "the game window is not centred");
     const auto game = player.Window(kTitle);
     QVERIFY(game.has_value());
     QCOMPARE(game->rect.width(), 636);
@@ -408,6 +424,7 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
 
     QVERIFY(player.PressInGame({QStringLiteral("F5")}));
     QVERIFY2(player.WaitForWindow(kSettingsDialog), "F5 showed no settings dialog");
+    QVERIFY2(player.WaitUntilCentred(kSettingsDialog), "the settings dialog is not centred");
     const auto dialog = player.Window(kSettingsDialog);
     QCOMPARE(dialog->rect.size(), QSize(282, 162));
     // The width box and the height box, as a user clicks into them.

@@ -196,6 +196,12 @@ QList<X11Session::TopWindow> X11Session::VisibleWindows() const {
         window.rect = QRect(left, top, attributes.width, attributes.height);
         window.title = QString::fromUtf8(WindowProperty(display_, client, "_NET_WM_NAME", utf8));
         window.pid = qint64(CardinalProperty(display_, client, "_NET_WM_PID").value_or(0));
+        const QByteArray extents =
+            WindowProperty(display_, client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (extents.size() == 4 * int(sizeof(long))) {
+            const auto* sides = reinterpret_cast<const long*>(extents.constData());
+            window.frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+        }
         windows.append(window);
     }
     if (children != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -24,8 +25,11 @@ public:
     struct TopWindow {
         unsigned long id = 0;
         QString title;
-        QRect rect;  // the client area, on the screen (a window manager's frame is around it)
+        QRect rect;      // the client area, on the screen (a window manager's frame is around it)
+        QMargins frame;  // the window manager's frame, as it tells it; none on a bare server
         qint64 pid = 0;
+
+        QRect outer() const { return rect.marginsAdded(frame); }
     };
 
     X11Session() = default;
