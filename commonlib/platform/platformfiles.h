@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The operating-system side of the text files. Nothing else in the program calls the file system,
 // so a Win32 side can be written beside the POSIX one.
@@ -98,7 +99,11 @@ public:
     // made. InPlaceOnly when the target can be written but the folder takes no new entry, or a new
     // file could not keep the target's owner and mode.
     static ReplacementFile Create(const std::string& realPath);
-    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile(ReplacementFile&& other) noexcept
+        : status_(other.status_),
+          descriptor_(std::exchange(other.descriptor_, -1)),
+          temporary_(std::move(other.temporary_)),
+          target_(std::move(other.target_)) {}
     ReplacementFile& operator=(ReplacementFile&& other) = delete;
     ~ReplacementFile();
 
@@ -111,7 +116,11 @@ public:
     WriteOutcome Commit();
 
 private:
-    ReplacementFile(WriteOutcome status, int descriptor, std::string temporary, std::string target);
+    ReplacementFile(WriteOutcome status, int descriptor, std::string temporary, std::string target)
+        : status_(status),
+          descriptor_(descriptor),
+          temporary_(std::move(temporary)),
+          target_(std::move(target)) {}
     WriteOutcome status_;
     int descriptor_;
     std::string temporary_;
@@ -125,7 +134,10 @@ class FileInPlace {
 public:
     // Nothing when this process may not write the file in that way.
     static std::optional<FileInPlace> Open(const std::string& realPath, bool atEnd);
-    FileInPlace(FileInPlace&& other) noexcept;
+    FileInPlace(FileInPlace&& other) noexcept
+        : descriptor_(std::exchange(other.descriptor_, -1)),
+          atEnd_(other.atEnd_),
+          written_(other.written_) {}
     FileInPlace& operator=(FileInPlace&& other) = delete;
     ~FileInPlace();
 

@@ -454,19 +454,6 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     return refuse(WriteOutcome::NotNow);
 }
 
-ReplacementFile::ReplacementFile(WriteOutcome status, int descriptor, std::string temporary,
-                                 std::string target)
-    : status_(status),
-      descriptor_(descriptor),
-      temporary_(std::move(temporary)),
-      target_(std::move(target)) {}
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : status_(other.status_),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)) {}
-
 ReplacementFile::~ReplacementFile() {
     if (descriptor_ >= 0) {
         close(descriptor_);
@@ -516,11 +503,6 @@ std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool a
     }
     return FileInPlace(descriptor, atEnd);
 }
-
-FileInPlace::FileInPlace(FileInPlace&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      atEnd_(other.atEnd_),
-      written_(other.written_) {}
 
 FileInPlace::~FileInPlace() {
     if (descriptor_ >= 0) {
