@@ -15,6 +15,7 @@
 #include "game/gamewindow.h"
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
@@ -223,10 +224,8 @@ void GameWindowTest::cleanup() {
 
 std::unique_ptr<TForm2> GameWindowTest::MakeWindow(const QString& settingsFile) {
     if (!settingsFile.isNull()) {
-        QFile file(dir_->filePath(QStringLiteral("Программа.ini")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray::fromStdString(ToCp1251(settingsFile)));
-        }
+        WriteBytes(dir_->filePath(QStringLiteral("Программа.ini")),
+                   QByteArray::fromStdString(ToCp1251(settingsFile)));
     }
     game_ = std::make_unique<Game>(Files(), 77);
     auto window = std::make_unique<TForm2>(*game_);
@@ -261,13 +260,8 @@ QList<QPoint> GameWindowTest::PlayUntilTheAnswer(TForm2& window) {
 }
 
 QStringList GameWindowTest::HistoryLines() const {
-    QFile file(dir_->filePath(QStringLiteral("История.txt")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("<no history file>")};
-    }
-    const QByteArray bytes = file.readAll();
-    return FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-        .split(QStringLiteral("\r\n"));
+    const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
+    return FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
 }
 
 void GameWindowTest::creation_data() {

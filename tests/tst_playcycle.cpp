@@ -1,10 +1,10 @@
 #include <QDate>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "game/playcycle.h"
 #include "game/playview.h"
+#include "tests/support/filebytes.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
@@ -98,6 +98,8 @@ private slots:
         QTest::newRow("cancelled") << QString() << QStringLiteral("Игрок");
         QTest::newRow("placeholders stay as typed")
             << QStringLiteral("%2 {break}") << QStringLiteral("%2 {break}");
+        QTest::newRow("placeholders in order")
+            << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
     }
 
     void welcomeAsksTheNameOnce() {
@@ -173,12 +175,15 @@ private slots:
         }
         view.calls.clear();
         cycle.Tick(view);
-        QCOMPARE(view.calls.size(), cubes);
+        const QStringList shown = view.calls;
+        QCOMPARE(shown.size(), cubes);
         QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! 05 сек..."));
 
         now_ = After(start, settings_.tim - 1);
+        view.calls.clear();
         cycle.Tick(view);
         QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
+        QCOMPARE(view.calls, shown);
         QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! 00 сек..."));
 
         now_ = After(start, settings_.tim);
@@ -428,13 +433,11 @@ private:
     }
 
     QStringList HistoryLines() const {
-        QFile file(dir_->filePath(QStringLiteral("История.txt")));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
         QStringList lines = FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
-        lines.removeLast();
+        if (lines.last().isEmpty()) {
+            lines.removeLast();  // after the CR LF that ends the last line
+        }
         return lines;
     }
 
