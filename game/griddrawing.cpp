@@ -89,10 +89,18 @@ bool WriteTexts(QImage& grid, const GridText& first, const GridText& second) {
                          });
 }
 
+// The cube's look, drawn for 48-pixel cells and kept in proportion for any other size: a 3-pixel
+// pen on the outline, a 15 x 15 corner ellipse, the number in 14 points from (6, 7) of the cell.
+// Whole figures are rounded to the nearest.
+constexpr int kPenWidth = std::max(1, (kCellSize + 8) / 16);
+constexpr double kCornerRadius = kCellSize * 5 / 32.0;
+constexpr int kNumberPointSize = (kCellSize * 7 + 12) / 24;
+constexpr QPoint kNumberOffset((kCellSize + 4) / 8, (kCellSize * 7 + 24) / 48);
+
 // Stroking the rounded outline is most of what a cube costs, and every tick of the countdown
-// draws all the cubes again; so each cube is a copy of one picture, drawn once. The pen, 3 pixels
-// wide on the outline, reaches past the cell's edges.
-constexpr int kPenReach = 2;
+// draws all the cubes again; so each cube is a copy of one picture, drawn once. The pen, centred
+// on the outline, reaches past the cell's edges.
+constexpr int kPenReach = (kPenWidth + 1) / 2;
 
 const QImage& CubePicture() {
     static const QImage picture = [] {
@@ -100,11 +108,11 @@ const QImage& CubePicture() {
                      QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        painter.setPen(QPen(kBlue, 3));
+        painter.setPen(QPen(kBlue, kPenWidth));
         painter.setBrush(kFuchsia);
-        // From (0, 0) to (47, 47) of the cell with a 15 x 15 corner ellipse.
-        painter.drawRoundedRect(QRectF(kPenReach, kPenReach, kCellSize - 1, kCellSize - 1), 7.5,
-                                7.5);
+        // From the cell's first pixel to its last.
+        painter.drawRoundedRect(QRectF(kPenReach, kPenReach, kCellSize - 1, kCellSize - 1),
+                                kCornerRadius, kCornerRadius);
         return image;
     }();
     return picture;
@@ -136,7 +144,8 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text) {
     const int top = kCellSize * row;
     QRect area(left - kPenReach, top - kPenReach, kCellSize + 2 * kPenReach,
                kCellSize + 2 * kPenReach);
-    const GridText number{QPoint(left + 6, top + 7), text, 14, kYellow, kFuchsia};
+    const GridText number{QPoint(left, top) + kNumberOffset, text, kNumberPointSize, kYellow,
+                          kFuchsia};
     if (!text.isEmpty()) {
         area |= TextReach(grid, number);
     }

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/filesfolder.h"
+#include "tests/support/filebytes.h"
 #include "textfiles/textfiles.h"
 
 // The folders a player meets, given modes that let the player write in them or not. The choice is
@@ -33,11 +34,6 @@ const QByteArray kShippedHistory =
     QByteArray(200000, '\xe9');
 const QByteArray kPlayersHistory("\xc0\xed\xff :> 03.04.2026 11:00:00\r\n");
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Names and bytes of every file in the folder, hidden ones too; nothing when it is not there.
 std::optional<Files> FolderContent(const QString& folder) {
     if (!QFileInfo(folder).isDir()) {
@@ -45,8 +41,7 @@ std::optional<Files> FolderContent(const QString& folder) {
     }
     Files files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(folder + "/" + name);
-        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        files[name] = ReadBytes(folder + "/" + name);
     }
     return files;
 }
@@ -177,9 +172,9 @@ void FilesFolderTest::choice() {
     });
     QVERIFY(SetMode(root.path(), 0755));
     QVERIFY(QDir().mkpath(program) && QDir().mkpath(home));
-    QVERIFY(WriteFile(program + QStringLiteral("/sochtilka"), "program"));
+    WriteBytes(program + QStringLiteral("/sochtilka"), "program");
     for (auto file = besideProgram.cbegin(); file != besideProgram.cend(); ++file) {
-        QVERIFY(WriteFile(program + "/" + file.key(), file.value()));
+        WriteBytes(program + "/" + file.key(), file.value());
         QVERIFY(SetMode(program + "/" + file.key(), unreadable.contains(file.key()) ? 0 : 0644));
     }
     if (!inDataFolder.isEmpty()) {
@@ -188,7 +183,7 @@ void FilesFolderTest::choice() {
             QVERIFY(SetMode(folder, 0777));
         }
         for (auto file = inDataFolder.cbegin(); file != inDataFolder.cend(); ++file) {
-            QVERIFY(WriteFile(dataFolder + "/" + file.key(), file.value()));
+            WriteBytes(dataFolder + "/" + file.key(), file.value());
             QVERIFY(SetMode(dataFolder + "/" + file.key(), 0666));
         }
     }

@@ -15,6 +15,7 @@
 #include "game/gamewindow.h"
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
@@ -157,23 +158,18 @@ private slots:
     void cleanup();
     void creation_data();
     void creation();
-    void firstWelcomeTickAsksTheNameOnce_data();
-    void firstWelcomeTickAsksTheNameOnce();
+    void welcomeShownAfterTheNamePrompt();
     void playerNamePrompt();
     void hiddenWindowDoesNotTick();
-    void fullGame_data();
-    void fullGame();
-    void countdown_data();
-    void countdown();
-    void noDisplayTimeGoesStraightToTheAnswer_data();
-    void noDisplayTimeGoesStraightToTheAnswer();
-    void newGameWhileTheAnswerIsAwaited();
+    void gameAsThePlayerSeesIt_data();
+    void gameAsThePlayerSeesIt();
+    void answerBoxEmptiedWhenShownAgain();
     void dialogsAbandonTheGame_data();
     void dialogsAbandonTheGame();
-    void answerTooLongIsReportedAndAwaitedAgain();
+    void answerTooLongIsReported();
     void gridShownAsDrawnAndRepaintedOnlyWhenChanged_data();
     void gridShownAsDrawnAndRepaintedOnlyWhenChanged();
-    void outOfRangeSettingsStayPlayable();
+    void outOfRangeSettingsLaidOut();
     void statusPanelStaysInsideTheWindow_data();
     void statusPanelStaysInsideTheWindow();
     void welcomeTextsWholeOnTheDefaultGrid();
@@ -228,10 +224,8 @@ void GameWindowTest::cleanup() {
 
 std::unique_ptr<TForm2> GameWindowTest::MakeWindow(const QString& settingsFile) {
     if (!settingsFile.isNull()) {
-        QFile file(dir_->filePath(QStringLiteral("Программа.ini")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray::fromStdString(ToCp1251(settingsFile)));
-        }
+        WriteBytes(dir_->filePath(QStringLiteral("Программа.ini")),
+                   QByteArray::fromStdString(ToCp1251(settingsFile)));
     }
     game_ = std::make_unique<Game>(Files(), 77);
     auto window = std::make_unique<TForm2>(*game_);
@@ -266,48 +260,42 @@ QList<QPoint> GameWindowTest::PlayUntilTheAnswer(TForm2& window) {
 }
 
 QStringList GameWindowTest::HistoryLines() const {
-    QFile file(dir_->filePath(QStringLiteral("История.txt")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("<no history file>")};
-    }
-    const QByteArray bytes = file.readAll();
-    return FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-        .split(QStringLiteral("\r\n"));
+    const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
+    return FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
 }
 
 void GameWindowTest::creation_data() {
     QTest::addColumn<QString>("settingsFile");
-    QTest::addColumn<QSize>("grid");
-    QTest::addColumn<QSize>("clientArea");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
     QTest::addColumn<int>("errorBoxes");
 
-    QTest::newRow("no file, 7 x 5") << QString() << QSize(336, 240) << QSize(636, 240) << 0;
-    QTest::newRow("5 x 5") << QStringLiteral("dlinax=5\r\ndlinay=5\r\n") << QSize(240, 240)
-                           << QSize(550, 240) << 0;
-    QTest::newRow("10 x 10") << QStringLiteral("dlinax=10\r\ndlinay=10\r\n") << QSize(480, 480)
-                             << QSize(780, 480) << 0;
+    QTest::newRow("no file, 7 x 5") << QString() << 7 << 5 << 0;
+    QTest::newRow("5 x 5") << QStringLiteral("dlinax=5\r\ndlinay=5\r\n") << 5 << 5 << 0;
+    QTest::newRow("10 x 10") << QStringLiteral("dlinax=10\r\ndlinay=10\r\n") << 10 << 10 << 0;
     QTest::newRow("width too long to convert")
-        << QStringLiteral("dlinax=12345678901234567890\r\ndlinay=6\r\n") << QSize(336, 288)
-        << QSize(636, 288) << 1;
+        << QStringLiteral("dlinax=12345678901234567890\r\ndlinay=6\r\n") << 7 << 6 << 1;
 }
 
+// Laid out for the grid of the settings file.
 void GameWindowTest::creation() {
     QFETCH(QString, settingsFile);
-    QFETCH(QSize, grid);
-    QFETCH(QSize, clientArea);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
     QFETCH(int, errorBoxes);
+    const GameLayout layout = ComputeLayout({columns, rows});
 
     const auto window = MakeWindow(settingsFile);
     window->show();
 
     QCOMPARE(window->windowTitle(), QStringLiteral("Сочтилка"));
-    QCOMPARE(window->Label1->size(), grid);
-    QCOMPARE(window->Label1->image().size(), grid);
+    QCOMPARE(window->Label1->size(), layout.grid);
+    QCOMPARE(window->Label1->image().size(), layout.grid);
     QVERIFY(IsWhite(window->Label1->image()));
-    QCOMPARE(window->clientArea()->size(), clientArea);
-    QCOMPARE(window->Label2->x(), grid.width() + 4);
-    QCOMPARE(window->Edit1->x(), grid.width() + 4);
-    QCOMPARE(window->Button1->x(), grid.width() + 40);
+    QCOMPARE(window->clientArea()->size(), layout.clientArea);
+    QCOMPARE(window->Label2->x(), layout.controlsLeft);
+    QCOMPARE(window->Edit1->x(), layout.controlsLeft);
+    QCOMPARE(window->Button1->x(), layout.buttonLeft);
     QCOMPARE(window->Label2->text(), QStringLiteral("Нет имени игрока!"));
     QCOMPARE(window->Label3->text(), QString());
     QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
@@ -318,20 +306,8 @@ void GameWindowTest::creation() {
     QVERIFY(window->Timer1->interval() == 100);
 }
 
-void GameWindowTest::firstWelcomeTickAsksTheNameOnce_data() {
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("typed") << QStringLiteral("Иван петров") << QStringLiteral("Иван петров");
-    QTest::newRow("cancelled or empty") << QString() << QStringLiteral("Игрок");
-    QTest::newRow("with what looks like a placeholder")
-        << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
-}
-
-void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
-    QFETCH(QString, answer);
-    QFETCH(QString, name);
-    nameAnswer_ = answer;
+// The prompt comes once, with the timer standing still; the welcome screen and its texts follow.
+void GameWindowTest::welcomeShownAfterTheNamePrompt() {
     const auto window = MakeWindow();
     window->show();
 
@@ -340,14 +316,10 @@ void GameWindowTest::firstWelcomeTickAsksTheNameOnce() {
     window->Timer1->stop();
     now_ = After(now_, 100);
     window->Timer1Timer();
-    window->Timer1Timer();
 
     QCOMPARE(namePrompts_, 1);
-    QCOMPARE(game_->cycle().playerName(), name);
-    QCOMPARE(Status(*window), name + QStringLiteral("!\nВыберите действие!"));
+    QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
     QCOMPARE(window->Label3->text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
-    QCOMPARE(HistoryLines(),
-             (QStringList{name + QStringLiteral(" :> 05.03.2024 14:07:09"), QString()}));
     QVERIFY(CountColour(window->Label1->image(), kLime) > 0);  // the welcome screen's title
     QVERIFY(errors_.isEmpty());
 }
@@ -391,64 +363,36 @@ void GameWindowTest::hiddenWindowDoesNotTick() {
     QVERIFY(IsWhite(window->Label1->image()));
 }
 
-void GameWindowTest::fullGame_data() {
-    QTest::addColumn<QString>("settingsFile");
-    QTest::addColumn<std::function<QString(int)>>("answerFor");  // cubes shown -> typed answer
-    QTest::addColumn<int>("answerRead");                         // -1: the cubes shown
+void GameWindowTest::gameAsThePlayerSeesIt_data() {
     QTest::addColumn<bool>("win");
-
-    using Answer = std::function<QString(int)>;
-    QTest::newRow("win") << QString() << Answer([](int cubes) { return QString::number(cubes); })
-                         << -1 << true;
-    QTest::newRow("win, answer read tolerantly")
-        << QString() << Answer([](int cubes) { return QStringLiteral("%1 кубиков").arg(cubes); })
-        << -1 << true;
-    QTest::newRow("loss, every cell a cube, nothing typed")
-        << QStringLiteral("legko=1\r\n") << Answer([](int) { return QString(); }) << 0 << false;
-    QTest::newRow("loss, negative answer")
-        << QStringLiteral("legko=1\r\n") << Answer([](int) { return QStringLiteral("-3"); }) << -3
-        << false;
-    QTest::newRow("no cube, 0 wins")
-        << QStringLiteral("legko=2147483647\r\n") << Answer([](int) { return QStringLiteral("0"); })
-        << 0 << true;
+    QTest::newRow("win") << true;
+    QTest::newRow("loss") << false;
 }
 
-void GameWindowTest::fullGame() {
-    QFETCH(QString, settingsFile);
-    QFETCH(std::function<QString(int)>, answerFor);
-    QFETCH(int, answerRead);
+// What the grid, the status line and the answer panel show from the command to the verdict.
+void GameWindowTest::gameAsThePlayerSeesIt() {
     QFETCH(bool, win);
-    const auto window = ShownWindow(settingsFile);
+    const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
     const GameSettings& settings = game_->settings();
     const DateTime start = now_;
 
     window->N2Click();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(IsWhite(window->Label1->image()));
     window->Timer1Timer();
     const QList<QPoint> cubes = CubesShown(window->Label1->image());
-    if (settings.legko == 1) {
-        QCOMPARE(cubes.size(), settings.dlinax * settings.dlinay);
-    }
+    QCOMPARE(cubes.size(), settings.dlinax * settings.dlinay);
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! 05 сек..."));
-
-    now_ = After(start, settings.tim - 1);
-    window->Timer1Timer();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
-    QCOMPARE(CubesShown(window->Label1->image()), cubes);
-    QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! 00 сек..."));
+    QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
 
     now_ = After(start, settings.tim);
     window->Timer1Timer();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(IsWhite(window->Label1->image()));
     QVERIFY(window->Edit1->isVisible() && window->Button1->isVisible() &&
             window->Label4->isVisible());
     QCOMPARE(window->Edit1->text(), QString());
     QCOMPARE(window->focusWidget(), window->Edit1);
-    QCOMPARE(Status(*window), QStringLiteral("Аня!\nНапишите ответ!"));
 
-    window->Edit1->setText(answerFor(cubes.size()));
+    window->Edit1->setText(win ? QString::number(cubes.size()) : QStringLiteral("1"));
     const DateTime checked = now_;
     window->Button1Click();
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
@@ -463,106 +407,40 @@ void GameWindowTest::fullGame() {
         QVERIFY(CountColour(Cell(grid, cubes[k]), kYellow) > 0);
     }
 
-    now_ = After(checked, 3000);  // the pause ends only after its last moment
-    window->Timer1Timer();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
-    QCOMPARE(Status(*window), QStringLiteral("Аня!\nПосмотрим правильный ответ..."));
-    QCOMPARE(HistoryLines().size(), 2);
-
     now_ = After(checked, 3001);
     window->Timer1Timer();
-    const int answer = answerRead == -1 ? static_cast<int>(cubes.size()) : answerRead;
-    const QString count = QString::number(cubes.size());
     if (win) {
-        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("победа"));
         QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитали верно! УРА!"));
-        QCOMPARE(HistoryLines().at(1), QStringLiteral("   Победа! Всего \"%1\"").arg(count));
         QCOMPARE(window->Label1->image().pixelColor(6, 1), kLime);
     } else {
-        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("поражение"));
         QCOMPARE(Status(*window), QStringLiteral("Аня!\nВы проиграли!"));
-        QCOMPARE(HistoryLines().at(1),
-                 QStringLiteral("   Поражение! Правильно %1, а не %2!").arg(count).arg(answer));
         QCOMPARE(window->Label1->image().pixelColor(6, 1), kRed);
     }
-    QCOMPARE(HistoryLines().size(), 3);
     // The verdict is written over the numbered cubes, which stay visible below it.
     for (const QPoint& cube : cubes) {
         if (cube.y() >= 2) {
             QCOMPARE(Cell(window->Label1->image(), cube), Cell(expected, cube));
         }
     }
-
-    // The verdict lasts until the next command and is recorded once.
-    now_ = After(checked, 60000);
-    window->Timer1Timer();
-    QCOMPARE(game_->cycle().stateWord(),
-             win ? QStringLiteral("победа") : QStringLiteral("поражение"));
-    QCOMPARE(HistoryLines().size(), 3);
     QVERIFY(errors_.isEmpty());
 }
 
-void GameWindowTest::countdown_data() {
-    QTest::addColumn<int>("tim");
-    QTest::addColumn<double>("elapsedMs");
-    QTest::addColumn<QString>("seconds");
-
-    QTest::newRow("10000 at once") << 10000 << 0.0 << "10";
-    QTest::newRow("10000 a moment later") << 10000 << 1.0 << "09";
-    QTest::newRow("10000, last second") << 10000 << 9500.0 << "00";
-    QTest::newRow("65000 at once") << 65000 << 0.0 << "05";
-}
-
-void GameWindowTest::countdown() {
-    QFETCH(int, tim);
-    QFETCH(double, elapsedMs);
-    QFETCH(QString, seconds);
-    const auto window = ShownWindow(QStringLiteral("tim=%1\r\n").arg(tim));
-    const DateTime start = now_;
-
-    window->N2Click();
-    now_ = After(start, elapsedMs);
-    window->Timer1Timer();
-
-    QCOMPARE(Status(*window), QStringLiteral("Аня!\nСосчитайте кубики! %1 сек...").arg(seconds));
-}
-
-void GameWindowTest::noDisplayTimeGoesStraightToTheAnswer_data() {
-    QTest::addColumn<int>("tim");
-    QTest::newRow("0") << 0;
-    QTest::newRow("negative") << -500;
-}
-
-void GameWindowTest::noDisplayTimeGoesStraightToTheAnswer() {
-    QFETCH(int, tim);
-    const auto window = ShownWindow(QStringLiteral("tim=%1\r\nlegko=1\r\n").arg(tim));
-
-    window->N2Click();
-    window->Timer1Timer();
-
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
-    QVERIFY(IsWhite(window->Label1->image()));
-    QVERIFY(window->Edit1->isVisible());
-}
-
-void GameWindowTest::newGameWhileTheAnswerIsAwaited() {
+// A new game leaves the panel up with what was typed; when the answer is awaited again the box is
+// empty and has the focus.
+void GameWindowTest::answerBoxEmptiedWhenShownAgain() {
     const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
     PlayUntilTheAnswer(*window);
     window->Edit1->setText(QStringLiteral("35"));
     const DateTime restart = now_;
 
     window->N2Click();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(window->Edit1->isVisible());
-    window->Button1Click();  // does nothing until the answer is awaited again
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("игра"));
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->Edit1->text(), QStringLiteral("35"));
 
     now_ = After(restart, game_->settings().tim);
     window->Edit1->clearFocus();
     window->Timer1Timer();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QCOMPARE(window->Edit1->text(), QString());
     QCOMPARE(window->focusWidget(), window->Edit1);
 }
@@ -570,24 +448,22 @@ void GameWindowTest::newGameWhileTheAnswerIsAwaited() {
 void GameWindowTest::dialogsAbandonTheGame_data() {
     QTest::addColumn<bool>("settingsCommand");  // F5, or else F1
     QTest::addColumn<bool>("duringAnswer");
-    QTest::addColumn<QSize>("gridAfter");
-    QTest::addColumn<QSize>("clientAfter");
+    QTest::addColumn<int>("columnsAfter");
+    QTest::addColumn<int>("rowsAfter");
 
-    QTest::newRow("F5 during the countdown") << true << false << QSize(480, 432) << QSize(780, 432);
-    QTest::newRow("F5 while the answer is awaited")
-        << true << true << QSize(480, 432) << QSize(780, 432);
-    QTest::newRow("F1 during the countdown")
-        << false << false << QSize(336, 240) << QSize(636, 240);
-    QTest::newRow("F1 while the answer is awaited")
-        << false << true << QSize(336, 240) << QSize(636, 240);
+    QTest::newRow("F5 during the countdown") << true << false << 10 << 9;
+    QTest::newRow("F5 while the answer is awaited") << true << true << 10 << 9;
+    QTest::newRow("F1 during the countdown") << false << false << 7 << 5;
+    QTest::newRow("F1 while the answer is awaited") << false << true << 7 << 5;
 }
 
 // The dialogs change the settings in place; the window lays itself out anew after F5 only.
 void GameWindowTest::dialogsAbandonTheGame() {
     QFETCH(bool, settingsCommand);
     QFETCH(bool, duringAnswer);
-    QFETCH(QSize, gridAfter);
-    QFETCH(QSize, clientAfter);
+    QFETCH(int, columnsAfter);
+    QFETCH(int, rowsAfter);
+    const GameLayout layoutAfter = ComputeLayout({columnsAfter, rowsAfter});
     const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
     QDialog settingsDialog;
     QDialog helpDialog;
@@ -619,18 +495,16 @@ void GameWindowTest::dialogsAbandonTheGame() {
 
     QCOMPARE(shown, settingsCommand ? &settingsDialog : &helpDialog);
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
-    QCOMPARE(window->Label1->image().size(), gridAfter);
-    QCOMPARE(window->clientArea()->size(), clientAfter);
+    QCOMPARE(window->Label1->image().size(), layoutAfter.grid);
+    QCOMPARE(window->clientArea()->size(), layoutAfter.clientArea);
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->Edit1->isVisible(), duringAnswer);
-    window->Button1Click();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     window->Timer1Timer();
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
-    QCOMPARE(namePrompts_, 1);
 }
 
-void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
+// The cubes are numbered, the error is shown in a box and the panel stays up.
+void GameWindowTest::answerTooLongIsReported() {
     const auto window = ShownWindow(QStringLiteral("legko=1\r\n"));
     const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
     window->Edit1->setText(QStringLiteral("99999999999999999999"));
@@ -642,11 +516,6 @@ void GameWindowTest::answerTooLongIsReportedAndAwaitedAgain() {
     QVERIFY(window->Edit1->isVisible());
     QCOMPARE(CubesShown(window->Label1->image()), cubes);  // already numbered
     QVERIFY(CountColour(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
-
-    window->Edit1->setText(QString::number(cubes.size()));
-    window->Button1Click();
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
-    QCOMPARE(errors_.size(), 1);
 }
 
 void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
@@ -708,23 +577,16 @@ void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged() {
     QVERIFY(errors_.isEmpty());
 }
 
-// Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
-// 1 to 255 cells, and a difficulty below 1 fills every cell.
-void GameWindowTest::outOfRangeSettingsStayPlayable() {
+// Sizes and difficulty that only a hand-edited file can hold: the grid is laid out for sizes of
+// 1 to 255 cells, and a difficulty below 1 shows a cube in every cell.
+void GameWindowTest::outOfRangeSettingsLaidOut() {
     const auto window =
         ShownWindow(QStringLiteral("dlinax=0\r\ndlinay=300\r\nlegko=-4\r\ntim=1000\r\n"));
     QCOMPARE(game_->settings().dlinax, 0);
     QCOMPARE(window->Label1->image().size(), QSize(kCellSize, kCellSize * 255));
     QCOMPARE(window->clientArea()->size(), QSize(550, kCellSize * 255));
 
-    const QList<QPoint> cubes = PlayUntilTheAnswer(*window);
-    QCOMPARE(cubes.size(), 255);
-    window->Edit1->setText(QStringLiteral("255"));
-    window->Button1Click();
-    now_ = After(now_, 3001);
-    window->Timer1Timer();
-
-    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("победа"));
+    QCOMPARE(PlayUntilTheAnswer(*window).size(), 255);
 }
 
 void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
@@ -746,7 +608,7 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
         MakeWindow(QStringLiteral("dlinax=%1\r\ndlinay=%2\r\nlegko=1\r\n").arg(columns).arg(rows));
     nameAnswer_ = WidestName(window->Label2->font());
     window->show();
-    QCOMPARE(window->Label1->width(), 48 * columns);
+    QCOMPARE(window->Label1->width(), kCellSize * columns);
     QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
     window->Timer1Timer();
     window->Timer1->stop();
@@ -781,7 +643,7 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
 void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
     const auto window = ShownWindow();
     const QImage grid = window->Label1->image();
-    QCOMPARE(grid.width(), 336);
+    QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid);
     QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
     QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }

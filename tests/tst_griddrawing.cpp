@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "game/gamelayout.h"
 #include "game/griddrawing.h"
 #include "tests/support/gridcolours.h"
 #include "windows/apptitle.h"
@@ -33,6 +34,11 @@ struct TextCheck {
 using Drawing = std::function<void(QImage&)>;
 // A drawing with its report of whether it changed any pixel.
 using ReportingDrawing = std::function<bool(QImage&)>;
+
+// The cell (column, row) of a grid, in pixels.
+QRect CellArea(int column, int row) {
+    return QRect(QPoint(column, row) * kCellSize, QSize(kCellSize, kCellSize));
+}
 
 // The picture of the verdict that the play cycle gives the outcome.
 void DrawOutcome(QImage& grid, const Outcome& outcome) {
@@ -67,23 +73,32 @@ void GridDrawingTest::drawings_data() {
     QTest::addColumn<QList<TextCheck>>("texts");
     QTest::addColumn<QList<TextCheck>>("absent");
 
-    const QSize defaultGrid(336, 240);
+    // The cubes are drawn by cells; the welcome screen and the verdicts by pixels, here on the
+    // default 7 x 5 grid of 48-pixel cells.
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
+    const QSize textGrid(336, 240);
+    const QRect cell = CellArea(1, 2);
+    const QPoint middle = cell.center() + QPoint(1, 1);
     QTest::newRow("cube without text")
         << defaultGrid << Drawing([](QImage& grid) { DrawCube(grid, 1, 2, QString()); })
-        << QList<PixelCheck>{{{72, 120}, kFuchsia},  // inside
-                             {{72, 97}, kBlue},      // top edge, pen 3 wide
-                             {{49, 120}, kBlue},     // left edge
-                             {{48, 96}, kWhite},     // rounded corner
-                             {{45, 120}, kWhite},    // the cell to the left
-                             {{72, 96 + 50}, kWhite}}
-        << QList<TextCheck>{} << QList<TextCheck>{{{48, 96, 48, 48}, kYellow}};
+        << QList<PixelCheck>{{middle, kFuchsia},                         // inside
+                             {{middle.x(), cell.top() + 1}, kBlue},      // top edge
+                             {{cell.left() + 1, middle.y()}, kBlue},     // left edge
+                             {cell.topLeft(), kWhite},                   // rounded corner
+                             {{cell.left() - 3, middle.y()}, kWhite},    // the cell to the left
+                             {{middle.x(), cell.bottom() + 3}, kWhite}}  // the cell below
+        << QList<TextCheck>{} << QList<TextCheck>{{cell, kYellow}};
     QTest::newRow("numbered cube")
         << defaultGrid << Drawing([](QImage& grid) { DrawCube(grid, 1, 2, QStringLiteral("7")); })
-        << QList<PixelCheck>{{{72, 140}, kFuchsia}, {{72, 97}, kBlue}}
-        << QList<TextCheck>{{{54, 103, 20, 24}, kYellow}}
-        << QList<TextCheck>{{{0, 0, 48, 240}, kYellow}};
+        << QList<PixelCheck>{{{middle.x(), cell.bottom() - 3}, kFuchsia},
+                             {{middle.x(), cell.top() + 1}, kBlue}}
+        // The number in the cell's upper left part.
+        << QList<TextCheck>{{QRect(cell.topLeft() + QPoint(kCellSize / 8, kCellSize / 8),
+                                   cell.size() / 2),
+                             kYellow}}
+        << QList<TextCheck>{{QRect(0, 0, kCellSize, defaultGrid.height()), kYellow}};
     QTest::newRow("welcome on the default grid")
-        << defaultGrid << Drawing([](QImage& grid) { DrawWelcome(grid, ApplicationTitle()); })
+        << textGrid << Drawing([](QImage& grid) { DrawWelcome(grid, ApplicationTitle()); })
         << QList<PixelCheck>{{{9, 91}, kLime},  // title box from (168 - 160, 120 - 30)
                              {{7, 91}, kWhite},
                              {{9, 89}, kWhite}}
@@ -94,12 +109,12 @@ void GridDrawingTest::drawings_data() {
         << QList<PixelCheck>{{{0, 41}, kLime}, {{0, 39}, kWhite}}
         << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
         << QList<TextCheck>{};
-    QTest::newRow("win") << defaultGrid << Drawing([](QImage& grid) {
+    QTest::newRow("win") << textGrid << Drawing([](QImage& grid) {
         DrawOutcome(grid, {QStringLiteral("Аня"), 12, 12});
     }) << QList<PixelCheck>{{{6, 1}, kLime}, {{4, 1}, kWhite}, {{6, 36}, kLime}, {{4, 36}, kWhite}}
                          << QList<TextCheck>{{{5, 0, 331, 34}, kBlue}, {{5, 35, 331, 34}, kBlue}}
                          << QList<TextCheck>{};
-    QTest::newRow("loss") << defaultGrid << Drawing([](QImage& grid) {
+    QTest::newRow("loss") << textGrid << Drawing([](QImage& grid) {
         DrawOutcome(grid, {QStringLiteral("Аня"), 7, 0});
     }) << QList<PixelCheck>{{{6, 1}, kRed}, {{4, 1}, kWhite}, {{6, 36}, kRed}, {{4, 36}, kWhite}}
                           << QList<TextCheck>{{{5, 0, 331, 34}, kBlack}, {{5, 35, 331, 34}, kBlack}}
@@ -142,7 +157,7 @@ void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
     QTest::addColumn<QSize>("gridSize");
     QTest::addColumn<ReportingDrawing>("draw");
 
-    const QSize defaultGrid(336, 240);
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
     QTest::newRow("cube") << defaultGrid << ReportingDrawing([](QImage& grid) {
         return DrawCube(grid, 1, 2, QString());
     });

@@ -5,6 +5,7 @@
 
 #include "game/verdicts.h"
 #include "settings/historylog.h"
+#include "tests/support/filebytes.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
 #include "windows/cp1251text.h"
@@ -61,8 +62,7 @@ void HistoryLogTest::init() {
 }
 
 QByteArray HistoryLogTest::FileBytes() const {
-    QFile file(FilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return ReadBytes(FilePath());
 }
 
 void HistoryLogTest::ensureMakesTheFileOnce() {
@@ -106,11 +106,7 @@ void HistoryLogTest::recordsAppendTheirLines() {
     QFETCH(std::function<void(HistoryLog&)>, record);
     QFETCH(QString, line);
     const QString earlier = QStringLiteral("Игрок :> 01.01.2024 00:00:00\r\n");
-    {
-        QFile file(FilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(ToCp1251(earlier)));
-    }
+    WriteBytes(FilePath(), QByteArray::fromStdString(ToCp1251(earlier)));
 
     record(*log_);
 

@@ -1,9 +1,11 @@
-#include <QFile>
+#include <QDate>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "game/playcycle.h"
 #include "game/playview.h"
+#include "tests/support/filebytes.h"
+#include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
 #include "windows/cp1251text.h"
@@ -41,6 +43,24 @@ public:
     QString hints;
 };
 
+// 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
+DateTime StartMoment() {
+    return QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + (14 * 3600 + 7 * 60 + 9) / 86400.0;
+}
+
+QStringList NumberedCubes(const CubeField& field) {
+    QStringList calls;
+    int number = 0;
+    for (int i = 0; i < field.columns(); ++i) {
+        for (int j = 0; j < field.rows(); ++j) {
+            if (field.HasCube(i, j)) {
+                calls.append(QStringLiteral("DrawCube %1 %2 %3").arg(i).arg(j).arg(++number));
+            }
+        }
+    }
+    return calls;
+}
+
 int CubeCount(const CubeField& field) {
     int count = 0;
     for (int i = 0; i < field.columns(); ++i) {
@@ -67,7 +87,8 @@ private slots:
         QVERIFY(dir_->isValid());
         history_ = std::make_unique<HistoryLog>(
             dir_->filePath(QStringLiteral("История.txt")).toStdString());
-        now_ = 45000.5;
+        now_ = StartMoment();
+        settings_ = GameSettings{};
     }
 
     void welcomeAsksTheNameOnce_data() {
@@ -77,6 +98,8 @@ private slots:
         QTest::newRow("cancelled") << QString() << QStringLiteral("Игрок");
         QTest::newRow("placeholders stay as typed")
             << QStringLiteral("%2 {break}") << QStringLiteral("%2 {break}");
+        QTest::newRow("placeholders in order")
+            << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
     }
 
     void welcomeAsksTheNameOnce() {
@@ -87,6 +110,7 @@ private slots:
         view.name = typed;
 
         cycle.Tick(view);
+        now_ = After(now_, 100);
         cycle.Tick(view);
 
         QCOMPARE(view.calls, (QStringList{QStringLiteral("AskName"), QStringLiteral("DrawWelcome"),
@@ -94,33 +118,44 @@ private slots:
         QCOMPARE(cycle.playerName(), name);
         QCOMPARE(view.status, name + QStringLiteral("!\rВыберите действие!"));
         QCOMPARE(view.hints, QStringLiteral("F2 - новая игра\rF5 - параметры игры"));
-        QCOMPARE(HistoryLines().size(), 1);
-        QVERIFY(HistoryLines().first().startsWith(name + QStringLiteral(" :> ")));
+        QCOMPARE(HistoryLines(), QStringList{name + QStringLiteral(" :> 05.03.2024 14:07:09")});
     }
 
-    // The verdict follows the answer; it is shown at every tick and recorded once.
+    // A game from the command to its verdict: the countdown, the answer read tolerantly, the
+    // verdict's pause, which ends only after its last moment, and the verdict, shown at every tick
+    // and recorded once.
     void gameToItsVerdict_data() {
         QTest::addColumn<int>("legko");
-        QTest::addColumn<QString>("answer");  // "=": the number of cubes
+        QTest::addColumn<QString>("answer");  // %1: the number of cubes
+        QTest::addColumn<int>("answerRead");  // -1: the number of cubes
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("historyLine");  // %1: cubes, %2: answer read
 
-        QTest::newRow("right") << 1 << QStringLiteral("=") << QStringLiteral("победа")
-                               << QStringLiteral("Аня!\rСосчитали верно! УРА!")
-                               << QStringLiteral("   Победа! Всего \"%1\"");
-        QTest::newRow("wrong") << 1 << QStringLiteral("3") << QStringLiteral("поражение")
-                               << QStringLiteral("Аня!\rВы проиграли!")
-                               << QStringLiteral("   Поражение! Правильно %1, а не %2!");
+        const QString win = QStringLiteral("победа");
+        const QString winStatus = QStringLiteral("Аня!\rСосчитали верно! УРА!");
+        const QString winLine = QStringLiteral("   Победа! Всего \"%1\"");
+        const QString loss = QStringLiteral("поражение");
+        const QString lossStatus = QStringLiteral("Аня!\rВы проиграли!");
+        const QString lossLine = QStringLiteral("   Поражение! Правильно %1, а не %2!");
+        QTest::newRow("right") << 3 << QStringLiteral("%1") << -1 << win << winStatus << winLine;
+        QTest::newRow("right, read tolerantly")
+            << 3 << QStringLiteral("%1 кубиков") << -1 << win << winStatus << winLine;
+        QTest::newRow("wrong") << 1 << QStringLiteral("3") << 3 << loss << lossStatus << lossLine;
+        QTest::newRow("every cell a cube, nothing typed")
+            << 1 << QString() << 0 << loss << lossStatus << lossLine;
+        QTest::newRow("negative answer")
+            << 1 << QStringLiteral("-3") << -3 << loss << lossStatus << lossLine;
         QTest::newRow("no cube, nothing typed")
-            << 2147483647 << QString() << QStringLiteral("победа")
-            << QStringLiteral("Аня!\rСосчитали верно! УРА!")
-            << QStringLiteral("   Победа! Всего \"%1\"");
+            << 2147483647 << QString() << 0 << win << winStatus << winLine;
+        QTest::newRow("no cube, 0")
+            << 2147483647 << QStringLiteral("0") << 0 << win << winStatus << winLine;
     }
 
     void gameToItsVerdict() {
         QFETCH(int, legko);
         QFETCH(QString, answer);
+        QFETCH(int, answerRead);
         QFETCH(QString, word);
         QFETCH(QString, status);
         QFETCH(QString, historyLine);
@@ -130,27 +165,54 @@ private slots:
         cycle.Tick(view);
         const DateTime start = now_;
 
+        view.calls.clear();
         cycle.NewGame(view);
         QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
+        QCOMPARE(view.calls, QStringList{QStringLiteral("RepaintGrid")});
         const int cubes = CubeCount(cycle.field());
+        if (legko == 1) {
+            QCOMPARE(cubes, settings_.dlinax * settings_.dlinay);
+        }
+        view.calls.clear();
+        cycle.Tick(view);
+        const QStringList shown = view.calls;
+        QCOMPARE(shown.size(), cubes);
+        QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! 05 сек..."));
+
+        now_ = After(start, settings_.tim - 1);
+        view.calls.clear();
+        cycle.Tick(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
+        QCOMPARE(view.calls, shown);
+        QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! 00 сек..."));
+
         now_ = After(start, settings_.tim);
         view.calls.clear();
         cycle.Tick(view);
         QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
         QCOMPARE(view.calls,
                  (QStringList{QStringLiteral("ShowAnswerPanel"), QStringLiteral("RepaintGrid")}));
+        QCOMPARE(view.status, QStringLiteral("Аня!\rНапишите ответ!"));
 
-        view.answer = answer == QStringLiteral("=") ? QString::number(cubes) : answer;
+        view.answer = answer.contains(QStringLiteral("%1")) ? answer.arg(cubes) : answer;
         view.calls.clear();
+        const DateTime checked = now_;
         cycle.CheckAnswer(view);
         QCOMPARE(cycle.stateWord(), QStringLiteral("решение"));
-        QCOMPARE(view.calls.size(), cubes + 1);
-        QCOMPARE(view.calls.last(), QStringLiteral("HideAnswerPanel"));
-        const int read = view.answer.toInt();
+        QCOMPARE(view.calls, NumberedCubes(cycle.field()) << QStringLiteral("HideAnswerPanel"));
+        const int read = answerRead == -1 ? cubes : answerRead;
 
-        now_ = After(now_, 3001);
+        now_ = After(checked, 3000);
         view.calls.clear();
         cycle.Tick(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("решение"));
+        QCOMPARE(view.status, QStringLiteral("Аня!\rПосмотрим правильный ответ..."));
+        QVERIFY(view.calls.isEmpty());
+        QCOMPARE(HistoryLines().size(), 1);
+
+        now_ = After(checked, 3001);
+        cycle.Tick(view);
+        now_ = After(checked, 60000);
         cycle.Tick(view);
 
         QCOMPARE(cycle.stateWord(), word);
@@ -162,6 +224,134 @@ private slots:
         QCOMPARE(HistoryLines().last(),
                  historyLine.replace(QStringLiteral("%1"), QString::number(cubes))
                      .replace(QStringLiteral("%2"), QString::number(read)));
+    }
+
+    void countdown_data() {
+        QTest::addColumn<int>("tim");
+        QTest::addColumn<double>("elapsedMs");
+        QTest::addColumn<QString>("seconds");
+
+        QTest::newRow("10000 at once") << 10000 << 0.0 << "10";
+        QTest::newRow("10000 a moment later") << 10000 << 1.0 << "09";
+        QTest::newRow("10000, last second") << 10000 << 9500.0 << "00";
+        QTest::newRow("65000 at once") << 65000 << 0.0 << "05";
+    }
+
+    void countdown() {
+        QFETCH(int, tim);
+        QFETCH(double, elapsedMs);
+        QFETCH(QString, seconds);
+        settings_.tim = tim;
+        PlayCycle cycle(settings_, *history_, 1);
+        FakeView view;
+        cycle.Tick(view);
+        const DateTime start = now_;
+
+        cycle.NewGame(view);
+        now_ = After(start, elapsedMs);
+        cycle.Tick(view);
+
+        QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! %1 сек...").arg(seconds));
+    }
+
+    void noDisplayTimeGoesStraightToTheAnswer_data() {
+        QTest::addColumn<int>("tim");
+        QTest::newRow("0") << 0;
+        QTest::newRow("negative") << -500;
+    }
+
+    // Not one cube is shown, though every cell holds one.
+    void noDisplayTimeGoesStraightToTheAnswer() {
+        QFETCH(int, tim);
+        settings_.tim = tim;
+        settings_.legko = 1;
+        PlayCycle cycle(settings_, *history_, 1);
+        FakeView view;
+        cycle.Tick(view);
+
+        cycle.NewGame(view);
+        view.calls.clear();
+        cycle.Tick(view);
+
+        QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
+        QCOMPARE(view.calls,
+                 (QStringList{QStringLiteral("ShowAnswerPanel"), QStringLiteral("RepaintGrid")}));
+    }
+
+    // The panel stays up through the new countdown, and the answer cannot be checked until it is
+    // awaited again.
+    void newGameWhileTheAnswerIsAwaited() {
+        settings_.legko = 1;
+        PlayCycle cycle(settings_, *history_, 1);
+        FakeView view;
+        cycle.Tick(view);
+        cycle.NewGame(view);
+        now_ = After(now_, settings_.tim);
+        cycle.Tick(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
+        view.answer = QStringLiteral("35");
+        const DateTime restart = now_;
+
+        view.calls.clear();
+        cycle.NewGame(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
+        QCOMPARE(view.calls, QStringList{QStringLiteral("RepaintGrid")});
+        cycle.CheckAnswer(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
+        QCOMPARE(view.calls, QStringList{QStringLiteral("RepaintGrid")});
+
+        now_ = After(restart, settings_.tim);
+        view.calls.clear();
+        cycle.Tick(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
+        QCOMPARE(view.calls,
+                 (QStringList{QStringLiteral("ShowAnswerPanel"), QStringLiteral("RepaintGrid")}));
+    }
+
+    // The cubes are numbered before the answer is read; the panel stays up for another answer.
+    void answerTooLongIsRefusedAndAwaitedAgain() {
+        settings_.legko = 1;
+        PlayCycle cycle(settings_, *history_, 1);
+        FakeView view;
+        cycle.Tick(view);
+        cycle.NewGame(view);
+        now_ = After(now_, settings_.tim);
+        cycle.Tick(view);
+        view.answer = QStringLiteral("99999999999999999999");
+
+        view.calls.clear();
+        QVERIFY_THROWS_EXCEPTION(ConversionError, cycle.CheckAnswer(view));
+        QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
+        QCOMPARE(view.calls, NumberedCubes(cycle.field()));
+
+        view.answer = QString::number(CubeCount(cycle.field()));
+        cycle.CheckAnswer(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("решение"));
+        now_ = After(now_, 3001);
+        cycle.Tick(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("победа"));
+    }
+
+    // Sizes and difficulty that only a hand-edited file can hold: the grid plays with sizes of
+    // 1 to 255 cells, and a difficulty below 1 fills every cell.
+    void outOfRangeSettingsStayPlayable() {
+        settings_ = GameSettings{0, 300, 1000, -4};
+        PlayCycle cycle(settings_, *history_, 1);
+        FakeView view;
+        cycle.Tick(view);
+        cycle.NewGame(view);
+        QCOMPARE(cycle.field().columns(), 1);
+        QCOMPARE(cycle.field().rows(), 255);
+        QCOMPARE(CubeCount(cycle.field()), 255);
+
+        now_ = After(now_, 1000);
+        cycle.Tick(view);
+        view.answer = QStringLiteral("255");
+        cycle.CheckAnswer(view);
+        now_ = After(now_, 3001);
+        cycle.Tick(view);
+
+        QCOMPARE(cycle.stateWord(), QStringLiteral("победа"));
     }
 
     // Numbered down each column, column after column, and only while the answer is awaited.
@@ -207,18 +397,34 @@ private slots:
         QVERIFY(differs);
     }
 
+    void abandonReturnsToTheWelcome_data() {
+        QTest::addColumn<bool>("duringAnswer");
+        QTest::newRow("during the countdown") << false;
+        QTest::newRow("while the answer is awaited") << true;
+    }
+
+    // The name is kept, and an answer can no longer be checked.
     void abandonReturnsToTheWelcome() {
+        QFETCH(bool, duringAnswer);
         PlayCycle cycle(settings_, *history_, 1);
         FakeView view;
         cycle.Tick(view);
         cycle.NewGame(view);
+        if (duringAnswer) {
+            now_ = After(now_, settings_.tim);
+            cycle.Tick(view);
+            QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
+        }
 
         cycle.Abandon();
+        QCOMPARE(cycle.stateWord(), QStringLiteral("0"));
         view.calls.clear();
+        cycle.CheckAnswer(view);
+        QCOMPARE(cycle.stateWord(), QStringLiteral("0"));
         cycle.Tick(view);
 
-        QCOMPARE(cycle.stateWord(), QStringLiteral("0"));
         QCOMPARE(view.calls, QStringList{QStringLiteral("DrawWelcome")});
+        QCOMPARE(view.status, QStringLiteral("Аня!\rВыберите действие!"));
     }
 
 private:
@@ -227,13 +433,11 @@ private:
     }
 
     QStringList HistoryLines() const {
-        QFile file(dir_->filePath(QStringLiteral("История.txt")));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
         QStringList lines = FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
-        lines.removeLast();
+        if (lines.last().isEmpty()) {
+            lines.removeLast();  // after the CR LF that ends the last line
+        }
         return lines;
     }
 

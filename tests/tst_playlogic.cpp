@@ -16,37 +16,46 @@ private slots:
     void cubeField();
 };
 
+namespace {
+
+// A grid of so many cells, in pixels.
+QSize Cells(int columns, int rows) {
+    return QSize(columns, rows) * kCellSize;
+}
+
+}  // namespace
+
+// The status panel takes 300 pixels beside the grid, and the client area is never narrower than
+// 550 nor lower than 120.
 void PlayLogicTest::layout_data() {
     QTest::addColumn<int>("dlinax");
     QTest::addColumn<int>("dlinay");
     QTest::addColumn<QSize>("grid");
-    QTest::addColumn<int>("controlsLeft");
     QTest::addColumn<QSize>("clientArea");
 
-    QTest::newRow("7 x 5") << 7 << 5 << QSize(336, 240) << 340 << QSize(636, 240);
-    QTest::newRow("5 x 5") << 5 << 5 << QSize(240, 240) << 244 << QSize(550, 240);
-    QTest::newRow("10 x 10") << 10 << 10 << QSize(480, 480) << 484 << QSize(780, 480);
+    QTest::newRow("7 x 5") << 7 << 5 << Cells(7, 5) << Cells(7, 5) + QSize(300, 0);
+    QTest::newRow("5 x 5") << 5 << 5 << Cells(5, 5) << QSize(550, Cells(5, 5).height());
+    QTest::newRow("10 x 10") << 10 << 10 << Cells(10, 10) << Cells(10, 10) + QSize(300, 0);
     QTest::newRow("12 x 3, from a hand-edited file")
-        << 12 << 3 << QSize(576, 144) << 580 << QSize(876, 144);
+        << 12 << 3 << Cells(12, 3) << Cells(12, 3) + QSize(300, 0);
     QTest::newRow("small grid keeps the minimum client")
-        << 4 << 2 << QSize(192, 96) << 196 << QSize(550, 120);
-    QTest::newRow("0 and less play as 1") << 0 << -3 << QSize(48, 48) << 52 << QSize(550, 120);
+        << 4 << 2 << Cells(4, 2) << QSize(550, 120);
+    QTest::newRow("0 and less play as 1") << 0 << -3 << Cells(1, 1) << QSize(550, 120);
     QTest::newRow("above 255 plays as 255")
-        << 256 << 2147483647 << QSize(12240, 12240) << 12244 << QSize(12540, 12240);
+        << 256 << 2147483647 << Cells(255, 255) << Cells(255, 255) + QSize(300, 0);
 }
 
 void PlayLogicTest::layout() {
     QFETCH(int, dlinax);
     QFETCH(int, dlinay);
     QFETCH(QSize, grid);
-    QFETCH(int, controlsLeft);
     QFETCH(QSize, clientArea);
 
     const GameLayout layout = ComputeLayout(PlayableGrid(GameSettings{dlinax, dlinay, 5000, 3}));
 
     QCOMPARE(layout.grid, grid);
-    QCOMPARE(layout.controlsLeft, controlsLeft);
-    QCOMPARE(layout.buttonLeft, controlsLeft + 36);
+    QCOMPARE(layout.controlsLeft, grid.width() + 4);
+    QCOMPARE(layout.buttonLeft, grid.width() + 40);
     QCOMPARE(layout.clientArea, clientArea);
 }
 

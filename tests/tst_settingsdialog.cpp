@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +9,13 @@
 #include <QTimer>
 
 #include "game/game.h"
+#include "game/gamelayout.h"
 #include "game/gamewindow.h"
 #include "game/gridlabel.h"
 #include "settings/gamesettings.h"
 #include "settings/settingsdialog.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/settingsfilebytes.h"
 #include "windows/apptitle.h"
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
@@ -21,28 +23,6 @@
 namespace {
 
 const QString kTooLong = QStringLiteral("99999999999999999999");
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray SettingsFileBytes(int dlinax, int dlinay, int tim, int legko) {
-    const QString text = QStringLiteral(
-                             "[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
-                             "dlinax=%1\r\ndlinay=%2\r\ntim=%3\r\nlegko=%4\r\n")
-                             .arg(dlinax)
-                             .arg(dlinay)
-                             .arg(tim)
-                             .arg(legko);
-    return QByteArray::fromStdString(ToCp1251(text));
-}
 
 QByteArray HistoryLine(int dlinax, int dlinay, int tim, int legko) {
     const QString text =
@@ -324,22 +304,23 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<bool>("byOk");
-        QTest::addColumn<QSize>("grid");
-        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
         QTest::newRow("10 x 10") << "10"
-                                 << "10" << true << QSize(480, 480) << QSize(780, 480);
+                                 << "10" << true << 10 << 10;
         QTest::newRow("3 x abc gives 5 x 5") << "3"
-                                             << "abc" << true << QSize(240, 240) << QSize(550, 240);
+                                             << "abc" << true << 5 << 5;
         QTest::newRow("Отмена keeps 7 x 5") << "10"
-                                            << "10" << false << QSize(336, 240) << QSize(636, 240);
+                                            << "10" << false << 7 << 5;
     }
 
     void gameWindowTakesTheNewSizeAtOnce() {
         QFETCH(QString, width);
         QFETCH(QString, height);
         QFETCH(bool, byOk);
-        QFETCH(QSize, grid);
-        QFETCH(QSize, client);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const GameLayout layout = ComputeLayout({columns, rows});
         QTemporaryDir dir;
         Game state({dir.filePath(QStringLiteral("Программа.ini")).toStdString(),
                     dir.filePath(QStringLiteral("История.txt")).toStdString()},
@@ -363,8 +344,8 @@ private slots:
         game.N5Click();
 
         QVERIFY(shownModally);
-        QCOMPARE(game.Label1->size(), grid);
-        QCOMPARE(game.clientArea()->size(), client);
+        QCOMPARE(game.Label1->size(), layout.grid);
+        QCOMPARE(game.clientArea()->size(), layout.clientArea);
     }
 
 private:

@@ -7,6 +7,8 @@
 
 #include "platform/platformfiles.h"
 #include "settings/settingsfile.h"
+#include "tests/support/filebytes.h"
+#include "tests/support/settingsfilebytes.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 #include "windows/cp1251text.h"
@@ -17,15 +19,6 @@ namespace {
 QByteArray Cp1251(const QString& text) {
     const std::string bytes = ToCp1251(text);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// The seven lines the file always holds after start-up, CR LF after each.
-QByteArray NormalFile(const QString& dlinax, const QString& dlinay, const QString& tim,
-                      const QString& legko) {
-    return Cp1251(
-        QStringLiteral("[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
-                       "dlinax=%1\r\ndlinay=%2\r\ntim=%3\r\nlegko=%4\r\n")
-            .arg(dlinax, dlinay, tim, legko));
 }
 
 }  // namespace
@@ -73,14 +66,11 @@ void SettingsFileTest::cleanup() {
 }
 
 QByteArray SettingsFileTest::FileBytes() const {
-    QFile file(FilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadBytes(FilePath());
 }
 
 void SettingsFileTest::WriteFile(const QByteArray& bytes) const {
-    QFile file(FilePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    WriteBytes(FilePath(), bytes);
 }
 
 void SettingsFileTest::loadNormalisesAndReads_data() {
@@ -91,42 +81,42 @@ void SettingsFileTest::loadNormalisesAndReads_data() {
     QTest::addColumn<int>("errorBoxes");
 
     const QString twentyDigits = QStringLiteral("12345678901234567890");
-    QTest::newRow("no file") << false << QString() << NormalFile("7", "5", "5000", "3")
+    QTest::newRow("no file") << false << QString() << SettingsFileBytes("7", "5", "5000", "3")
                              << QList<int>{7, 5, 5000, 3} << 0;
     QTest::newRow("extra lines, other first line")
         << true
         << QStringLiteral(
                "[Старая программа]\r\n; комментарий\r\ntim=8000\r\n[x]\r\nlegko=4\r\n"
                "dlinay=6\r\nчто-то ещё\r\ndlinax=9")
-        << NormalFile("9", "6", "8000", "4") << QList<int>{9, 6, 8000, 4} << 0;
+        << SettingsFileBytes("9", "6", "8000", "4") << QList<int>{9, 6, 8000, 4} << 0;
     QTest::newRow("not a number stays as written")
-        << true << QStringLiteral("dlinax=abc\r\n") << NormalFile("abc", "5", "5000", "3")
+        << true << QStringLiteral("dlinax=abc\r\n") << SettingsFileBytes("abc", "5", "5000", "3")
         << QList<int>{0, 5, 5000, 3} << 0;
     QTest::newRow("digits with a space")
-        << true << QStringLiteral("dlinax=1 0\r\n") << NormalFile("1 0", "5", "5000", "3")
+        << true << QStringLiteral("dlinax=1 0\r\n") << SettingsFileBytes("1 0", "5", "5000", "3")
         << QList<int>{10, 5, 5000, 3} << 0;
     QTest::newRow("no clamping") << true << QStringLiteral("dlinax=12\r\nlegko=50\r\n")
-                                 << NormalFile("12", "5", "5000", "50")
+                                 << SettingsFileBytes("12", "5", "5000", "50")
                                  << QList<int>{12, 5, 5000, 50} << 0;
     QTest::newRow("later line wins")
-        << true << QStringLiteral("tim=3000\r\ntim=7000\r\n") << NormalFile("7", "5", "7000", "3")
-        << QList<int>{7, 5, 7000, 3} << 0;
+        << true << QStringLiteral("tim=3000\r\ntim=7000\r\n")
+        << SettingsFileBytes("7", "5", "7000", "3") << QList<int>{7, 5, 7000, 3} << 0;
     QTest::newRow("letter case counts")
-        << true << QStringLiteral("DLINAX=9\r\n") << NormalFile("7", "5", "5000", "3")
+        << true << QStringLiteral("DLINAX=9\r\n") << SettingsFileBytes("7", "5", "5000", "3")
         << QList<int>{7, 5, 5000, 3} << 0;
     QTest::newRow("key inside a longer word")
-        << true << QStringLiteral("xtim=800\r\n") << NormalFile("7", "5", "800", "3")
+        << true << QStringLiteral("xtim=800\r\n") << SettingsFileBytes("7", "5", "800", "3")
         << QList<int>{7, 5, 800, 3} << 0;
     QTest::newRow("empty value") << true << QStringLiteral("legko=\r\n")
-                                 << NormalFile("7", "5", "5000", "") << QList<int>{7, 5, 5000, 0}
-                                 << 0;
+                                 << SettingsFileBytes("7", "5", "5000", "")
+                                 << QList<int>{7, 5, 5000, 0} << 0;
     QTest::newRow("value too long keeps its default")
         << true << QStringLiteral("tim=%1\r\n").arg(twentyDigits)
-        << NormalFile("7", "5", twentyDigits, "3") << QList<int>{7, 5, 5000, 3} << 1;
+        << SettingsFileBytes("7", "5", twentyDigits, "3") << QList<int>{7, 5, 5000, 3} << 1;
     QTest::newRow("two values too long, one box")
         << true << QStringLiteral("dlinax=%1\r\nlegko=-%1\r\n").arg(twentyDigits)
-        << NormalFile(twentyDigits, "5", "5000", "-" + twentyDigits) << QList<int>{7, 5, 5000, 3}
-        << 1;
+        << SettingsFileBytes(twentyDigits, "5", "5000", "-" + twentyDigits)
+        << QList<int>{7, 5, 5000, 3} << 1;
 }
 
 void SettingsFileTest::loadNormalisesAndReads() {
@@ -154,9 +144,9 @@ void SettingsFileTest::storeRewritesTheFourLines() {
     file.LoadAndNormalise();
 
     file.Store(GameSettings{10, 6, 1000, 2});
-    QCOMPARE(FileBytes(), NormalFile("10", "6", "1000", "2"));
+    QCOMPARE(FileBytes(), SettingsFileBytes("10", "6", "1000", "2"));
     file.Store(GameSettings{5, 5, 10000, 10});
-    QCOMPARE(FileBytes(), NormalFile("5", "5", "10000", "10"));
+    QCOMPARE(FileBytes(), SettingsFileBytes("5", "5", "10000", "10"));
 }
 
 // A file held by another copy of the program through every try keeps the player's settings.
@@ -177,7 +167,7 @@ void SettingsFileTest::normalFileIsNotRewritten_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("rewritten");
 
-    const QByteArray normal = NormalFile("10", "6", "1000", "2");
+    const QByteArray normal = SettingsFileBytes("10", "6", "1000", "2");
     QTest::newRow("already in normal form") << normal << false;
     QTest::newRow("LF line ends") << QByteArray(normal).replace("\r\n", "\n") << true;
     QTest::newRow("lone CR line ends") << QByteArray(normal).replace("\r\n", "\r") << true;
@@ -202,7 +192,7 @@ void SettingsFileTest::normalFileIsNotRewritten() {
 
     struct stat after {};
     QCOMPARE(::stat(QFile::encodeName(FilePath()).constData(), &after), 0);
-    QCOMPARE(FileBytes(), NormalFile("10", "6", "1000", "2"));
+    QCOMPARE(FileBytes(), SettingsFileBytes("10", "6", "1000", "2"));
     QCOMPARE((QList<int>{settings.dlinax, settings.dlinay, settings.tim, settings.legko}),
              (QList<int>{10, 6, 1000, 2}));
     QCOMPARE(after.st_ino != before.st_ino, rewritten);

@@ -21,7 +21,9 @@
 #include <optional>
 
 #include "tests/endtoend/x11session.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/gamescreen.h"
+#include "tests/support/settingsfilebytes.h"
 #include "windows/cp1251text.h"
 
 namespace {
@@ -32,6 +34,8 @@ const QString kNamePrompt = QStringLiteral("Ввод имени");
 const QString kSettingsDialog = QStringLiteral("Параметры игры (настройки игры)");
 const QSize kSplashSize(400, 300);
 const QRect kClosingNotice(8, 160, 384, 37);
+// The status panel's width beside the grid.
+constexpr int kPanelWidth = 300;
 
 // Sanitizer builds on a machine that is busy compiling start slowly; nothing here waits for a
 // limit unless something is wrong.
@@ -39,14 +43,10 @@ constexpr int kStartMs = 90000;
 constexpr int kStepMs = 30000;
 constexpr int kEdgeMs = 5000;
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The file's lines, decoded from Windows-1251; every line must end with CR LF.
+// The file's lines, decoded from Windows-1251; nothing when the file cannot be read or a line
+// does not end with CR LF.
 std::optional<QStringList> FileLines(const QString& path) {
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = ReadBytes(path);
     if (!bytes.isEmpty() && !bytes.endsWith("\r\n")) {
         return std::nullopt;
     }
@@ -74,16 +74,6 @@ bool IsNameLine(const QString& line, const QString& name) {
                    .arg(QRegularExpression::escape(name)))
         .match(line)
         .hasMatch();
-}
-
-QByteArray SettingsFileBytes(int dlinax, int dlinay, int tim, int legko) {
-    return QByteArray::fromStdString(ToCp1251(
-        QStringLiteral("[Программа: Сочтилка]\r\n\r\n[Настройки пользователя программы]\r\n"
-                       "dlinax=%1\r\ndlinay=%2\r\ntim=%3\r\nlegko=%4\r\n")
-            .arg(dlinax)
-            .arg(dlinay)
-            .arg(tim)
-            .arg(legko)));
 }
 
 // One run of the installed program, seen and driven through the X server.
@@ -353,9 +343,9 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
 
     // The game window, made behind the splash, has written the settings in their normal form
     // and made an empty history.
-    QCOMPARE(FileBytes(settingsPath_), SettingsFileBytes(7, 5, 5000, 3));
+    QCOMPARE(ReadBytes(settingsPath_), SettingsFileBytes(7, 5, 5000, 3));
     QVERIFY(QFileInfo::exists(historyPath_));
-    QCOMPARE(FileBytes(historyPath_), QByteArray());
+    QCOMPARE(ReadBytes(historyPath_), QByteArray());
 
     QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
     QVERIFY2(player.WaitUntilCentred(kNamePrompt), "the name prompt is not centred");
@@ -364,7 +354,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QVERIFY2(player.WaitUntilCentred(kTitle), "the game window is not centred");
     const auto game = player.Window(kTitle);
     QVERIFY(game.has_value());
-    QCOMPARE(game->rect.width(), 636);
+    QCOMPARE(game->rect.width(), 7 * GameScreen::kCell + kPanelWidth);
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
     // Under a window manager the part the name prompt covered may be drawn a moment later; a
@@ -420,7 +410,7 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
     Player& player = *player_;
     const auto before = player.Window(kTitle);
     QVERIFY2(before.has_value(), "the game window is not up");
-    const int menuBar = before->rect.height() - 240;
+    const int menuBar = before->rect.height() - 5 * GameScreen::kCell;
 
     QVERIFY(player.PressInGame({QStringLiteral("F5")}));
     QVERIFY2(player.WaitForWindow(kSettingsDialog), "F5 showed no settings dialog");
@@ -441,7 +431,9 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const auto after = player.Window(kTitle);
-                     return after && after->rect.size() == QSize(780, 384 + menuBar);
+                     return after &&
+                            after->rect.size() == QSize(10 * GameScreen::kCell + kPanelWidth,
+                                                        8 * GameScreen::kCell + menuBar);
                  },
                  kStepMs),
              "the game window did not take the 10 x 8 grid's size");
@@ -449,7 +441,7 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
     player.rows = 8;
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 10, 8); }));
-    QCOMPARE(FileBytes(settingsPath_), SettingsFileBytes(10, 8, 5000, 3));
+    QCOMPARE(ReadBytes(settingsPath_), SettingsFileBytes(10, 8, 5000, 3));
     QCOMPARE(LastLine(historyPath_),
              QStringLiteral("   Параметры: dlinax = 10; dlinay = 8; tim = 5000; legko = 3"));
 }
@@ -584,7 +576,7 @@ void TestEndToEnd::readOnlyInstall() {
         QVERIFY(lines.has_value());
         QCOMPARE(lines->size(), 2);
         QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Аня")), qPrintable(lines->first()));
-        QCOMPARE(FileBytes(dataFolder + QStringLiteral("/Программа.ini")),
+        QCOMPARE(ReadBytes(dataFolder + QStringLiteral("/Программа.ini")),
                  SettingsFileBytes(7, 5, 5000, 3));
     } else {
         QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.local")),
