@@ -62,7 +62,7 @@ TForm1::TForm1(QWidget* parent)
     CentreOnScreen(this);
 }
 
-void TForm1::SetGameWindow(TForm2* gameWindow) {
+void TForm1::SetGameWindow(std::function<TForm2*()> gameWindow) {
     gameWindow_ = gameWindow;
 }
 
@@ -71,11 +71,12 @@ void TForm1::SetEndProgram(std::function<void()> endProgram) {
 }
 
 void TForm1::Timer1Timer() {
-    if (!gameShown_ && gameWindow_ != nullptr && !gameWindow_->isVisible()) {
+    TForm2* gameWindow = !gameShown_ && gameWindow_ ? gameWindow_() : nullptr;
+    if (gameWindow != nullptr && !gameWindow->isVisible()) {
         // Stopped while the game runs in its own modal loop, so this tick is never re-entered.
         Timer1->stop();
         hide();
-        gameWindow_->ShowModal();
+        gameWindow->ShowModal();
         show();
         Timer1->start(kFadeInterval);
         Timer2->start();

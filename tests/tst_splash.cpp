@@ -45,7 +45,7 @@ void SplashTest::init() {
     game_ = std::make_unique<TForm2>(*state_);
     game_->Timer1->stop();  // no name prompt in these tests
     splash_ = std::make_unique<TForm1>();
-    splash_->SetGameWindow(game_.get());
+    splash_->SetGameWindow([this] { return game_.get(); });
     ends_ = 0;
     splash_->SetEndProgram([this] { ++ends_; });
 }
