@@ -42,9 +42,11 @@ protected:
 
 private:
     void EndProgram();
+    void FitNotice();
 
     std::function<TForm2*()> gameWindow_;
     std::function<void()> endProgram_;
     int blendValue_ = 255;
     bool gameShown_ = false;
+    bool noticeFitted_ = false;
 };
