@@ -52,7 +52,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 void TForm1::SetGameWindow(std::function<TForm2*()> gameWindow) {
-    gameWindow_ = gameWindow;
+    gameWindow_ = std::move(gameWindow);
 }
 
 void TForm1::SetEndProgram(std::function<void()> endProgram) {
