@@ -35,17 +35,6 @@ TForm1::TForm1(QWidget* parent)
     Label1->setGeometry(8, 160, 384, 37);
     QFont noticeFont = Label1->font();
     noticeFont.setPixelSize(32);
-    // A stand-in face may be wider than the one the notice was made for: narrowed to the label's
-    // width, it keeps its height and stays whole. The search starts from the proportional guess,
-    // since each stretch tried loads the face again, at start-up.
-    const int advance = QFontMetrics(noticeFont).horizontalAdvance(Label1->text());
-    for (int stretch = 100 * Label1->width() / std::max(1, advance); stretch < 100 && stretch >= 50;
-         --stretch) {
-        noticeFont.setStretch(stretch);
-        if (QFontMetrics(noticeFont).horizontalAdvance(Label1->text()) <= Label1->width()) {
-            break;
-        }
-    }
     Label1->setFont(noticeFont);
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -62,8 +51,8 @@ TForm1::TForm1(QWidget* parent)
     CentreOnScreen(this);
 }
 
-void TForm1::SetGameWindow(TForm2* gameWindow) {
-    gameWindow_ = gameWindow;
+void TForm1::SetGameWindow(std::function<TForm2*()> gameWindow) {
+    gameWindow_ = std::move(gameWindow);
 }
 
 void TForm1::SetEndProgram(std::function<void()> endProgram) {
@@ -71,11 +60,12 @@ void TForm1::SetEndProgram(std::function<void()> endProgram) {
 }
 
 void TForm1::Timer1Timer() {
-    if (!gameShown_ && gameWindow_ != nullptr && !gameWindow_->isVisible()) {
+    TForm2* gameWindow = !gameShown_ && gameWindow_ ? gameWindow_() : nullptr;
+    if (gameWindow != nullptr && !gameWindow->isVisible()) {
         // Stopped while the game runs in its own modal loop, so this tick is never re-entered.
         Timer1->stop();
         hide();
-        gameWindow_->ShowModal();
+        gameWindow->ShowModal();
         show();
         Timer1->start(kFadeInterval);
         Timer2->start();
@@ -92,7 +82,29 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Timer2Timer() {
+    if (!noticeFitted_) {
+        FitNotice();
+    }
     Label1->setVisible(Label1->isHidden());
+}
+
+// Done when the notice first shows rather than at start-up, where measuring it would load the
+// fonts before the splash's picture could be painted.
+void TForm1::FitNotice() {
+    noticeFitted_ = true;
+    // A stand-in face may be wider than the one the notice was made for: narrowed to the label's
+    // width, it keeps its height and stays whole. The search starts from the proportional guess,
+    // since each stretch tried loads the face again.
+    QFont noticeFont = Label1->font();
+    const int advance = QFontMetrics(noticeFont).horizontalAdvance(Label1->text());
+    for (int stretch = 100 * Label1->width() / std::max(1, advance); stretch < 100 && stretch >= 50;
+         --stretch) {
+        noticeFont.setStretch(stretch);
+        if (QFontMetrics(noticeFont).horizontalAdvance(Label1->text()) <= Label1->width()) {
+            break;
+        }
+    }
+    Label1->setFont(noticeFont);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

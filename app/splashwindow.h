@@ -18,7 +18,9 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    void SetGameWindow(TForm2* gameWindow);
+    // Asked for the game window when the splash hands over to it, so that the window may still
+    // be made at that moment.
+    void SetGameWindow(std::function<TForm2*()> gameWindow);
 
     // What ending the program does; the event loop's quit unless a test observes it.
     void SetEndProgram(std::function<void()> endProgram);
@@ -40,9 +42,11 @@ protected:
 
 private:
     void EndProgram();
+    void FitNotice();
 
-    TForm2* gameWindow_ = nullptr;
+    std::function<TForm2*()> gameWindow_;
     std::function<void()> endProgram_;
     int blendValue_ = 255;
     bool gameShown_ = false;
+    bool noticeFitted_ = false;
 };

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Long before the splash's three seconds are over, even when its painting never gets reported.
-constexpr int kHiddenWindowsAtLatestMs = 1000;
-
 // Calls back once, just after the watched widget's first painting has reached the screen.
 class FirstPaint : public QObject {
 public:
@@ -47,31 +44,25 @@ GameFiles GameFilesIn(const std::string& folder) {
     return {folder + "\\" + kSettingsFileName, folder + "\\" + kHistoryFileName};
 }
 
-Program CreateStartWindows(const std::string& folder, std::uint64_t seed) {
-    Program program;
-    program.splash = std::make_unique<TForm1>();
-    program.game = std::make_unique<Game>(GameFilesIn(folder), seed);
-    program.gameWindow = std::make_unique<TForm2>(*program.game);
-    program.splash->SetGameWindow(program.gameWindow.get());
-    program.splash->Timer1->start();
-    return program;
+Program::Program(const std::string& folder, std::uint64_t seed) {
+    splash = std::make_unique<TForm1>();
+    game = std::make_unique<Game>(GameFilesIn(folder), seed);
+    splash->SetGameWindow([this] {
+        MakeLaterWindows();
+        return gameWindow.get();
+    });
+    splash->Timer1->start();
 }
 
-void CreateHiddenWindows(Program& program) {
-    if (program.settings) {
+void Program::MakeLaterWindows() {
+    if (gameWindow) {
         return;
     }
-    Game& game = *program.game;
-    program.settings = std::make_unique<TForm3>(
-        game.settings(), [&game](const GameSettings& settings) { game.ApplySettings(settings); });
-    program.help = std::make_unique<TForm4>();
-    program.gameWindow->SetDialogs(program.settings.get(), program.help.get());
-}
-
-Program CreateProgram(const std::string& folder, std::uint64_t seed) {
-    Program program = CreateStartWindows(folder, seed);
-    CreateHiddenWindows(program);
-    return program;
+    gameWindow = std::make_unique<TForm2>(*game);
+    settings = std::make_unique<TForm3>(
+        game->settings(), [this](const GameSettings& chosen) { game->ApplySettings(chosen); });
+    help = std::make_unique<TForm4>();
+    gameWindow->SetDialogs(settings.get(), help.get());
 }
 
 int RunProgram(int argc, char** argv) {
@@ -87,13 +78,11 @@ int RunProgram(int argc, char** argv) {
     // window is visible, and that must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The two windows that stay hidden until the player asks for them are made once the splash is
-    // on the screen: nothing a player or a file can see changes, and the splash comes up sooner.
-    Program program = CreateStartWindows(
-        ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID), ClockSeed());
-    const auto createHidden = [&program] { CreateHiddenWindows(program); };
-    new FirstPaint(program.splash->Image1, createHidden);
-    QTimer::singleShot(kHiddenWindowsAtLatestMs, program.splash.get(), createHidden);
+    // The windows that stay hidden while the splash is up are made once it is on the screen:
+    // nothing a player or a file can see changes, and the splash comes up sooner. A splash whose
+    // painting is never told gets them when it hands over.
+    Program program(ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID), ClockSeed());
+    new FirstPaint(program.splash->Image1, [&program] { program.MakeLaterWindows(); });
     program.splash->show();
     return QApplication::exec();
 }

@@ -14,23 +14,26 @@
 GameFiles GameFilesIn(const std::string& folder);
 
 // The game and the four windows of a run; they live until the program ends and are never made
-// again. The game outlives the windows that use it.
-struct Program {
+// again. The game outlives the windows that use it. The windows hold on to the program, so it
+// stays where it was made.
+class Program {
+public:
+    // Makes the splash and the game, which makes its files, and starts the splash's timer. Nothing
+    // is shown yet. The windows that stay hidden while the splash is up come later: at the latest
+    // when the splash hands over to the game window, sooner with MakeLaterWindows.
+    Program(const std::string& folder, std::uint64_t seed);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The game window, the settings dialog and the help window, in that order; once.
+    void MakeLaterWindows();
+
     std::unique_ptr<Game> game;
     std::unique_ptr<TForm1> splash;
     std::unique_ptr<TForm2> gameWindow;
     std::unique_ptr<TForm3> settings;
     std::unique_ptr<TForm4> help;
 };
-
-// Makes the game with its files in the given folder and the windows in their fixed order (splash,
-// game window, settings dialog, help window), and starts the splash's timer. Nothing is shown yet.
-Program CreateProgram(const std::string& folder, std::uint64_t seed);
-
-// The first part of that: the game, which makes its files, the splash and the game window.
-Program CreateStartWindows(const std::string& folder, std::uint64_t seed);
-// The rest: the settings dialog and the help window, both hidden until asked for.
-void CreateHiddenWindows(Program& program);
 
 // The whole program: the common library, the title, the windows, the message loop.
 int RunProgram(int argc, char** argv);

@@ -45,7 +45,7 @@ void SplashTest::init() {
     game_ = std::make_unique<TForm2>(*state_);
     game_->Timer1->stop();  // no name prompt in these tests
     splash_ = std::make_unique<TForm1>();
-    splash_->SetGameWindow(game_.get());
+    splash_->SetGameWindow([this] { return game_.get(); });
     ends_ = 0;
     splash_->SetEndProgram([this] { ++ends_; });
 }
@@ -116,14 +116,19 @@ void SplashTest::noticeBlinks() {
     QCOMPARE(splash_->Label1->text(), QStringLiteral("Программа закрывается..."));
     QCOMPARE(splash_->Label1->font().pixelSize(), 32);
     QCOMPARE(splash_->Label1->geometry(), QRect(8, 160, 384, 37));
-    // Whole, whatever face stands in for the one the notice was made for.
-    QVERIFY(QFontMetrics(splash_->Label1->font()).horizontalAdvance(splash_->Label1->text()) <=
-            384);
 
     QList<bool> shown;
     for (int tick = 0; tick < 4; ++tick) {
         splash_->Timer2Timer();
         shown.append(splash_->Label1->isVisible());
+        // Whole whenever it shows, whatever face stands in for the one it was made for, and as
+        // high as ever.
+        if (splash_->Label1->isVisible()) {
+            QCOMPARE(splash_->Label1->font().pixelSize(), 32);
+            QVERIFY(
+                QFontMetrics(splash_->Label1->font()).horizontalAdvance(splash_->Label1->text()) <=
+                384);
+        }
     }
 
     QCOMPARE(shown, (QList<bool>{true, false, true, false}));

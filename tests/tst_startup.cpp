@@ -14,6 +14,8 @@ class StartupTest : public QObject {
 private slots:
     void initTestCase();
     void windowsAreMadeAndWired();
+    void splashMakesTheGameWindowWhenHandingOver();
+    void laterWindowsAreMadeOnce();
 };
 
 void StartupTest::initTestCase() {
@@ -25,7 +27,8 @@ void StartupTest::windowsAreMadeAndWired() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
-    const Program windows = CreateProgram(dir.path().toStdString(), 1);
+    Program windows(dir.path().toStdString(), 1);
+    windows.MakeLaterWindows();
 
     QVERIFY(windows.game && windows.splash && windows.gameWindow && windows.settings &&
             windows.help);
@@ -53,6 +56,58 @@ void StartupTest::windowsAreMadeAndWired() {
     QTimer::singleShot(0, this, closeModal);
     game.N16Click();
     QCOMPARE(shown, (QList<QWidget*>{windows.settings.get(), windows.help.get()}));
+}
+
+// Nothing told the program that the splash was painted: its hand-over still finds the game window,
+// wired to its dialogs.
+void StartupTest::splashMakesTheGameWindowWhenHandingOver() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Program program(dir.path().toStdString(), 1);
+    program.splash->SetEndProgram([] {});
+    QVERIFY(!program.gameWindow && !program.settings && !program.help);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("История.txt"), QStringLiteral("Программа.ini")}));
+    program.splash->show();
+
+    bool gameShownAlone = false;
+    QList<QWidget*> dialogs;
+    QTimer::singleShot(0, this, [&] {
+        TForm2* game = program.gameWindow.get();
+        QVERIFY(game != nullptr);
+        game->Timer1->stop();  // no name prompt
+        gameShownAlone = game->isVisible() && !program.splash->isVisible() &&
+                         QApplication::activeModalWidget() == game;
+        for (const auto& open : {&TForm2::N5Click, &TForm2::N16Click}) {
+            QTimer::singleShot(0, this, [&] {
+                dialogs.append(QApplication::activeModalWidget());
+                QApplication::activeModalWidget()->close();
+            });
+            (game->*open)();
+        }
+        game->close();
+    });
+    program.splash->Timer1Timer();
+
+    QVERIFY(gameShownAlone);
+    QVERIFY(program.splash->gameShown());
+    QCOMPARE(dialogs, (QList<QWidget*>{program.settings.get(), program.help.get()}));
+}
+
+void StartupTest::laterWindowsAreMadeOnce() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Program program(dir.path().toStdString(), 1);
+
+    program.MakeLaterWindows();
+    const QList<QWidget*> first = {program.gameWindow.get(), program.settings.get(),
+                                   program.help.get()};
+    program.MakeLaterWindows();
+
+    QVERIFY(!first.contains(nullptr));
+    QCOMPARE(
+        (QList<QWidget*>{program.gameWindow.get(), program.settings.get(), program.help.get()}),
+        first);
 }
 
 QTEST_MAIN(StartupTest)

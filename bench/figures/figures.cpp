@@ -2,6 +2,7 @@
 // Qt program that does the same visible work, and the CPU of the countdown beside the game's own
 // idle welcome screen, on a private X server:
 //     sochtilka_figures <game> <picture reference> <timers reference> [starts] [idle seconds]
+// Idle seconds 0 measures start-up and memory alone, for comparing one change quickly.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -223,6 +224,9 @@ int main(int argc, char** argv) {
              "within 1.2x");
     PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.2x");
     std::fflush(stdout);
+    if (idleSeconds == 0) {
+        return 0;
+    }
 
     // Idle figures are small and a passing disturbance shows in them: the median of a few.
     std::vector<double> gameCpus, referenceCpus;
