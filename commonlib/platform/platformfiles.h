@@ -91,7 +91,9 @@ enum class WriteOutcome {
 };
 
 // A new file beside the target (a real path), renamed over it once written whole, so a failed
-// write, a full disk or a crash leaves the old content whole. Discarded unless committed.
+// write, a full disk or a crash leaves the old content whole; on Windows the system's replacement
+// puts it there, keeping the old file's owner, access list, attributes and creation time.
+// Discarded unless committed.
 class ReplacementFile {
 public:
     // NotNow when this process may not write the target (its own right, or the read-only bit,
@@ -160,8 +162,9 @@ private:
 void PauseMilliseconds(int milliseconds);
 
 // Tests make a call fail as some systems make it fail: a folder that refuses locks (NFS), a folder
-// that cannot be flushed, a new file whose owner cannot be set.
-enum class Refusal { FolderLock, FolderFlush, KeepOwner };
+// that cannot be flushed, a new file whose owner cannot be set, a folder that takes no new entry
+// (a program folder the player may not write, for one where root runs the tests).
+enum class Refusal { FolderLock, FolderFlush, KeepOwner, NewEntry };
 void SetRefused(Refusal call, bool refused);
 
 }  // namespace platform
