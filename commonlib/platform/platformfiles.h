@@ -22,6 +22,20 @@ bool ChangeDirectory(const std::string& nativeFolder);
 // The full path of the running program file, or nothing when the system does not tell.
 std::string ProgramFilePath();
 
+// The folder of the running program file, without the separator before its name: on POSIX the
+// last "/" alone separates, so a program file whose own name holds a "\" is in the right folder.
+std::string ProgramFolder();
+
+// The player's own data home, in UTF-8: on POSIX XDG_DATA_HOME, by default (or when it is not an
+// absolute path) ~/.local/share; on Windows the Local AppData folder. Empty when the system tells
+// no such folder.
+std::string PlayerDataHome();
+
+// Called once at start-up: a drive that is missing or gone (a floppy or CD drive without its disk,
+// a removed USB stick) makes the file call fail like any refusal, so a save says it failed,
+// instead of the system stopping the game with a box that asks for the disk. Nothing on POSIX.
+void FailDriveErrorsQuietly();
+
 // Whether the system lets this process make and replace files in the folder, as it judges it for
 // this process (root may write where the mode bits say no; a read-only mount stops everyone).
 bool MayCreateFilesIn(const std::string& nativeFolder);

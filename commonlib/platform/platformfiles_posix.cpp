@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -249,6 +250,39 @@ std::string ProgramFilePath() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : program.native();
 }
+
+std::string ProgramFolder() {
+    const std::string program = ProgramFilePath();
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
+std::string PlayerDataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is not valid and counts as unset.
+    if (data != nullptr && data[0] == '/') {
+        std::string home = data;
+        while (home.size() > 1 && home.back() == '/') {
+            home.pop_back();
+        }
+        return home;
+    }
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+        home = variable;
+    } else if (const passwd* user = getpwuid(getuid());
+               user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+        home = user->pw_dir;
+    } else {
+        return {};
+    }
+    while (!home.empty() && home.back() == '/') {
+        home.pop_back();
+    }
+    return home + "/.local/share";
+}
+
+void FailDriveErrorsQuietly() {}
 
 bool MayCreateFilesIn(const std::string& nativeFolder) {
     return !IsRefused(Refusal::NewEntry) && access(nativeFolder.c_str(), W_OK | X_OK) == 0;

@@ -1,4 +1,7 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -294,6 +297,26 @@ std::string ProgramFilePath() {
         }
         path.resize(path.size() * 2);  // cut short: the path is longer than the buffer
     }
+}
+
+std::string ProgramFolder() {
+    const std::string program = ProgramFilePath();
+    const std::size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : program.substr(0, separator);
+}
+
+std::string PlayerDataHome() {
+    PWSTR folder = nullptr;
+    std::string home;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) {
+        home = Utf8(folder);
+    }
+    CoTaskMemFree(folder);
+    return home;
+}
+
+void FailDriveErrorsQuietly() {
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
 bool ScanFolder(const std::string& nativeFolder,
