@@ -1,9 +1,5 @@
 #include "app/filesfolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-
 #include "platform/platformfiles.h"
 #include "settings/historylog.h"
 #include "settings/settingsfile.h"
@@ -23,13 +19,4 @@ std::string ChooseFilesFolder(const std::string& programFolder, const std::strin
         CopyFileIfAbsent(programFolder + "/" + name, dataFolder + "/" + name);
     }
     return dataFolder;
-}
-
-std::string PlayerDataHome() {
-    QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    // A relative XDG_DATA_HOME is not valid and counts as unset.
-    if (QDir::isRelativePath(home)) {
-        home = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QFile::encodeName(home).toStdString();
 }

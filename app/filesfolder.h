@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/platformfiles.h"
+
 // The folder that holds the settings and the history. Beside the program when this process may
 // make and replace files there (a per-user install, a copy in a folder of one's own, a build
 // folder). Otherwise the player's own data folder, <data home>/<application ID>, made when missing;
@@ -12,5 +14,5 @@
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId);
 
-// The player's data home: XDG_DATA_HOME, by default ~/.local/share.
-std::string PlayerDataHome();
+// The player's data home, the same call on every system.
+using platform::PlayerDataHome;

@@ -22,6 +22,20 @@ bool ChangeDirectory(const std::string& nativeFolder);
 // The full path of the running program file, or nothing when the system does not tell.
 std::string ProgramFilePath();
 
+// The folder of the running program file, without the separator before its name: on POSIX the
+// last "/" alone separates, so a program file whose own name holds a "\" is in the right folder.
+std::string ProgramFolder();
+
+// The player's own data home, in UTF-8: on POSIX XDG_DATA_HOME, by default (or when it is not an
+// absolute path) ~/.local/share; on Windows the Local AppData folder. Empty when the system tells
+// no such folder.
+std::string PlayerDataHome();
+
+// Called once at start-up: a drive that is missing or gone (a floppy or CD drive without its disk,
+// a removed USB stick) makes the file call fail like any refusal, so a save says it failed,
+// instead of the system stopping the game with a box that asks for the disk. Nothing on POSIX.
+void FailDriveErrorsQuietly();
+
 // Whether the system lets this process make and replace files in the folder, as it judges it for
 // this process (root may write where the mode bits say no; a read-only mount stops everyone).
 bool MayCreateFilesIn(const std::string& nativeFolder);
@@ -91,7 +105,9 @@ enum class WriteOutcome {
 };
 
 // A new file beside the target (a real path), renamed over it once written whole, so a failed
-// write, a full disk or a crash leaves the old content whole. Discarded unless committed.
+// write, a full disk or a crash leaves the old content whole; on Windows the system's replacement
+// puts it there, keeping the old file's owner, access list, attributes and creation time.
+// Discarded unless committed.
 class ReplacementFile {
 public:
     // NotNow when this process may not write the target (its own right, or the read-only bit,
@@ -160,8 +176,9 @@ private:
 void PauseMilliseconds(int milliseconds);
 
 // Tests make a call fail as some systems make it fail: a folder that refuses locks (NFS), a folder
-// that cannot be flushed, a new file whose owner cannot be set.
-enum class Refusal { FolderLock, FolderFlush, KeepOwner };
+// that cannot be flushed, a new file whose owner cannot be set, a folder that takes no new entry
+// (a program folder the player may not write, for one where root runs the tests).
+enum class Refusal { FolderLock, FolderFlush, KeepOwner, NewEntry };
 void SetRefused(Refusal call, bool refused);
 
 }  // namespace platform

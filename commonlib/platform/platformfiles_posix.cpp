@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,8 +25,8 @@ namespace platform {
 
 namespace {
 
-std::array<bool, 3>& Refusals() {
-    static std::array<bool, 3> refused{};
+std::array<bool, 4>& Refusals() {
+    static std::array<bool, 4> refused{};
     return refused;
 }
 
@@ -250,8 +251,41 @@ std::string ProgramFilePath() {
     return error ? std::string() : program.native();
 }
 
+std::string ProgramFolder() {
+    const std::string program = ProgramFilePath();
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
+std::string PlayerDataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is not valid and counts as unset.
+    if (data != nullptr && data[0] == '/') {
+        std::string home = data;
+        while (home.size() > 1 && home.back() == '/') {
+            home.pop_back();
+        }
+        return home;
+    }
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+        home = variable;
+    } else if (const passwd* user = getpwuid(getuid());
+               user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+        home = user->pw_dir;
+    } else {
+        return {};
+    }
+    while (!home.empty() && home.back() == '/') {
+        home.pop_back();
+    }
+    return home + "/.local/share";
+}
+
+void FailDriveErrorsQuietly() {}
+
 bool MayCreateFilesIn(const std::string& nativeFolder) {
-    return access(nativeFolder.c_str(), W_OK | X_OK) == 0;
+    return !IsRefused(Refusal::NewEntry) && access(nativeFolder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool MakeFolders(const std::string& nativeFolder) {
@@ -319,8 +353,9 @@ std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, b
     }
     // NFS, for one, locks only files, and an exclusive lock only on a file open for writing.
     const std::string lockFile = Joined(nativeFolder, kLockFileName);
+    const int creating = IsRefused(Refusal::NewEntry) ? 0 : O_CREAT;
     descriptor =
-        open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        open(lockFile.c_str(), O_RDWR | creating | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0 && !exclusive) {
         descriptor = open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
@@ -389,6 +424,9 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
 }
 
 bool CreateEmptyFile(const std::string& nativePath) {
+    if (IsRefused(Refusal::NewEntry)) {
+        return false;
+    }
     const int descriptor =
         open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
@@ -425,8 +463,14 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
             Joined(folder, ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        if (IsRefused(Refusal::NewEntry)) {
+            errno = EACCES;  // as a folder the process may not write refuses it
+        }
         const int descriptor =
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            IsRefused(Refusal::NewEntry)
+                ? -1
+                : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       mode);
         if (descriptor < 0 && errno == EEXIST) {
             continue;
         }

@@ -1,4 +1,7 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
@@ -51,8 +54,8 @@ HANDLE ToHandle(int descriptor) {
     return LongToHandle(descriptor);
 }
 
-std::array<bool, 3>& Refusals() {
-    static std::array<bool, 3> refused{};
+std::array<bool, 4>& Refusals() {
+    static std::array<bool, 4> refused{};
     return refused;
 }
 
@@ -159,6 +162,10 @@ bool RefusesNewEntries(DWORD error) {
 // A name of this process's own, made exclusively, so no other entry is ever opened or replaced.
 HANDLE CreateOwnFile(const std::string& nativeFolder, DWORD attributes, std::string& made) {
     static unsigned counter = 0;
+    if (IsRefused(Refusal::NewEntry)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
             ".~" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
@@ -176,6 +183,21 @@ HANDLE CreateOwnFile(const std::string& nativeFolder, DWORD attributes, std::str
     return INVALID_HANDLE_VALUE;
 }
 
+// Tries at the lock until waitMilliseconds have passed, for a system that does not queue requests.
+bool PollLock(HANDLE file, DWORD flags, int waitMilliseconds) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds);
+    for (;;) {
+        OVERLAPPED start = {};
+        if (LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {
+            return true;
+        }
+        if (GetTickCount64() >= end) {
+            return false;
+        }
+        Sleep(1);
+    }
+}
+
 // LockFileEx that waits at most waitMilliseconds, queued as the system queues lock requests.
 bool LockWithin(HANDLE file, bool exclusive, int waitMilliseconds) {
     const DWORD flags = (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
@@ -185,18 +207,66 @@ bool LockWithin(HANDLE file, bool exclusive, int waitMilliseconds) {
     if (start.hEvent == nullptr) {
         return false;
     }
+    // Windows marks a queued request pending; wine queues none and leaves this mark, so that its
+    // "pending" request would never be granted, nor its status ever told.
+    constexpr ULONG_PTR kUntouched = ~ULONG_PTR{0};
+    start.Internal = kUntouched;
     bool locked = LockFileEx(file, flags, 0, 1, 0, &start) != 0;
     if (!locked && GetLastError() == ERROR_IO_PENDING) {
-        DWORD unused = 0;
-        if (WaitForSingleObject(start.hEvent, static_cast<DWORD>(waitMilliseconds)) !=
-            WAIT_OBJECT_0) {
-            CancelIoEx(file, &start);
+        if (start.Internal == kUntouched) {
+            locked = PollLock(file, flags, waitMilliseconds);
+        } else {
+            DWORD unused = 0;
+            if (WaitForSingleObject(start.hEvent, static_cast<DWORD>(waitMilliseconds)) !=
+                WAIT_OBJECT_0) {
+                CancelIoEx(file, &start);
+            }
+            // After a cancel the request may still have been granted just before it.
+            locked = GetOverlappedResult(file, &start, &unused, TRUE) != 0;
         }
-        // After a cancel the request may still have been granted just before it.
-        locked = GetOverlappedResult(file, &start, &unused, TRUE) != 0;
     }
     CloseHandle(start.hEvent);
     return locked;
+}
+
+// Wine's ReplaceFileW moves the old file aside before it moves the new one in, so a crash between
+// the two leaves no file under the name, and a refusal leaves the old one's "rf*.tmp" copy in the
+// player's folder; it keeps neither access lists nor creation times either. Its rename replaces
+// the old file at one stroke, as the system below wine does.
+bool UnderWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// The same refusal comes from a target another program holds, a passing conflict, and from a
+// folder or target that lets the file be written but not replaced.
+WriteOutcome RefusedReplacement(const std::wstring& target) {
+    const HANDLE probe =
+        CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return WriteOutcome::Failed;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED ? WriteOutcome::InPlaceOnly : WriteOutcome::Failed;
+}
+
+// The replacement has no write-through of its own: flushing the file that now has the name
+// commits the file system's record of the change with it.
+bool Flushed(const std::wstring& target) {
+    if (IsRefused(Refusal::FolderFlush)) {
+        return false;
+    }
+    const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool flushed = FlushFileBuffers(file) != 0;
+    CloseHandle(file);
+    return flushed;
 }
 
 }  // namespace
@@ -227,6 +297,26 @@ std::string ProgramFilePath() {
         }
         path.resize(path.size() * 2);  // cut short: the path is longer than the buffer
     }
+}
+
+std::string ProgramFolder() {
+    const std::string program = ProgramFilePath();
+    const std::size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : program.substr(0, separator);
+}
+
+std::string PlayerDataHome() {
+    PWSTR folder = nullptr;
+    std::string home;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) {
+        home = Utf8(folder);
+    }
+    CoTaskMemFree(folder);
+    return home;
+}
+
+void FailDriveErrorsQuietly() {
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
 bool ScanFolder(const std::string& nativeFolder,
@@ -304,7 +394,8 @@ std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, b
     const std::wstring lockPath = InFolder(nativeFolder, Wide(kLockFileName));
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OVERLAPPED, nullptr);
+                              IsRefused(Refusal::NewEntry) ? OPEN_EXISTING : OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OVERLAPPED, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
         // Locking needs only the right to read the lock file.
         file = CreateFileW(lockPath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -388,6 +479,9 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
 }
 
 bool CreateEmptyFile(const std::string& nativePath) {
+    if (IsRefused(Refusal::NewEntry)) {
+        return false;
+    }
     const HANDLE file = CreateFileW(Wide(nativePath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -469,24 +563,28 @@ WriteOutcome ReplacementFile::Commit() {
         DeleteFileW(temporary.c_str());
         return WriteOutcome::Failed;
     }
+    const std::wstring target = Wide(target_);
+    // An existing file is replaced by the system's own call, which keeps what the old file had
+    // beyond its content: its owner and access list, its attributes, its creation time.
+    if (!UnderWine() && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr)) {
+            return Flushed(target) ? WriteOutcome::Done : WriteOutcome::Unflushed;
+        }
+        const DWORD error = GetLastError();
+        // Only a file system that has no such call (some network shares) is left to the rename
+        // below; any other refusal leaves the old file whole, as the rename's would.
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION &&
+            error != ERROR_INVALID_PARAMETER) {
+            DeleteFileW(temporary.c_str());
+            return error == ERROR_ACCESS_DENIED ? RefusedReplacement(target) : WriteOutcome::Failed;
+        }
+    }
     // Written through, the rename reaches the disk with the folder's new entry.
-    if (!MoveFileExW(temporary.c_str(), Wide(target_).c_str(),
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
-        // The same refusal comes from a target another program holds, a passing conflict, and
-        // from a folder or target that lets the file be written but not replaced.
-        if (GetLastError() != ERROR_ACCESS_DENIED) {
-            return WriteOutcome::Failed;
-        }
-        const HANDLE probe = CreateFileW(Wide(target_).c_str(), DELETE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
-        if (probe != INVALID_HANDLE_VALUE) {
-            CloseHandle(probe);
-            return WriteOutcome::Failed;
-        }
-        return GetLastError() == ERROR_ACCESS_DENIED ? WriteOutcome::InPlaceOnly
-                                                     : WriteOutcome::Failed;
+        return error == ERROR_ACCESS_DENIED ? RefusedReplacement(target) : WriteOutcome::Failed;
     }
     return IsRefused(Refusal::FolderFlush) ? WriteOutcome::Unflushed : WriteOutcome::Done;
 }

@@ -32,7 +32,7 @@ std::string FileNameOf(std::string_view path) {
 }
 
 std::string ExeFolder() {
-    return FolderOf(platform::ProgramFilePath());
+    return platform::ProgramFolder();
 }
 
 std::string LowerCaseRu(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "platform/platformfiles.h"
 #include "tests/core/childprocess.h"
 #include "tests/core/coretesting.h"
+#include "tests/core/filefixture.h"
 
 namespace fs = std::filesystem;
 
@@ -72,13 +73,6 @@ std::string MakeFile(const fs::path& folder, std::uint32_t bits) {
     return name;
 }
 
-int HoldLock(const std::vector<std::string>& arguments) {
-    const auto lock = platform::FolderLock::Acquire(arguments.at(0), true, 0);
-    std::printf("%s\n", lock ? "locked" : "refused");
-    WaitForParent();
-    return 0;
-}
-
 // Stops halfway through a save, to be killed there.
 int SaveHalfway(const std::vector<std::string>& arguments) {
     auto file = platform::ReplacementFile::Create(arguments.at(0));
@@ -88,7 +82,6 @@ int SaveHalfway(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-const ChildJob kHoldLock("hold-lock", HoldLock);
 const ChildJob kSaveHalfway("save-halfway", SaveHalfway);
 
 }  // namespace
@@ -110,7 +103,7 @@ TEST_CASE("A listing reports each entry's attribute value") {
 #endif
     };
     for (const Row& row : rows) {
-        INFO(row.name);
+        INFO(std::string(row.name));
         TempFolder folder;
         const std::string name = MakeFile(folder.Path(), row.bits);
         CHECK(ListedAttributes(folder.Path(), name) == row.attributes);
@@ -265,7 +258,7 @@ TEST_CASE("Readers share the folder's lock and a writer has it alone") {
     TempFolder folder;
     const std::string path = Utf8(folder.Path());
     for (const Row& row : rows) {
-        INFO(row.name);
+        INFO(std::string(row.name));
         {
             auto first = platform::FolderLock::Acquire(path, row.firstExclusive, 0);
             REQUIRE(first);
@@ -355,7 +348,7 @@ TEST_CASE("A file written in place keeps or cuts the old content as asked") {
         {"into an empty file", "", false, "new", "new", std::nullopt},
     };
     for (const Row& row : rows) {
-        INFO(row.name);
+        INFO(std::string(row.name));
         TempFolder folder;
         const fs::path path = folder.Path() / "f";
         WriteBytes(path, row.old);
@@ -404,7 +397,7 @@ TEST_CASE("A file another program holds is not replaced under it") {
     const fs::path path = folder.Path() / "f";
     WriteBytes(path, "old");
     for (const bool writing : {false, true}) {
-        INFO((writing ? "writing" : "reading"));
+        INFO(std::string(writing ? "writing" : "reading"));
         const HANDLE held = OpenAsAnotherProgram(path, writing);
         REQUIRE(held != INVALID_HANDLE_VALUE);
         CHECK(platform::ReplacementFile::Create(Utf8(path)).status() ==
@@ -429,6 +422,51 @@ TEST_CASE("A replaced file keeps its attributes") {
     CHECK(Replace(folder.Path() / name, "new"));
     CHECK(ReadBytes(folder.Path() / name) == "new");
     CHECK(ListedAttributes(folder.Path(), name) == (platform::kHidden | kSystem | 0x20u));
+}
+
+namespace {
+
+std::optional<FILETIME> CreationTime(const fs::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    return data.ftCreationTime;
+}
+
+}  // namespace
+
+// The player who made the file, or set it up for others, keeps what it was given; the creation
+// time shows that the old file's record was kept, not a new one's.
+TEST_CASE("A replaced file keeps its creation time, and a new one gets its own") {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "f";
+    WriteBytes(path, "old");
+    FILETIME old = {};
+    old.dwHighDateTime = 0x01C00000;  // in 2001
+    {
+        const HANDLE file =
+            CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        REQUIRE(SetFileTime(file, &old, nullptr, nullptr));
+        CloseHandle(file);
+    }
+    CHECK(Replace(path, "new"));
+    CHECK(ReadBytes(path) == "new");
+    const std::optional<FILETIME> kept = CreationTime(path);
+    REQUIRE(kept);
+    if (UnderWine()) {
+        MESSAGE("wine keeps no creation time through a replacement; not checked");
+    } else {
+        CHECK(kept->dwHighDateTime == old.dwHighDateTime);
+        CHECK(kept->dwLowDateTime == old.dwLowDateTime);
+    }
+
+    CHECK(Replace(folder.Path() / "g", "new"));
+    const std::optional<FILETIME> own = CreationTime(folder.Path() / "g");
+    REQUIRE(own);
+    CHECK(own->dwHighDateTime != old.dwHighDateTime);
+    CHECK(EntryNames(folder.Path()) == std::vector<std::string>{"f", "g"});
 }
 
 TEST_CASE("A folder part is made absolute with either separator") {
@@ -469,7 +507,7 @@ TEST_CASE("A file another program holds is not written in place under it") {
     const fs::path path = folder.Path() / "f";
     WriteBytes(path, "old");
     for (const bool writing : {false, true}) {
-        INFO((writing ? "writing" : "reading"));
+        INFO(std::string(writing ? "writing" : "reading"));
         const HANDLE held = OpenAsAnotherProgram(path, writing);
         REQUIRE(held != INVALID_HANDLE_VALUE);
         CHECK_FALSE(platform::FileInPlace::Open(Utf8(path), false));

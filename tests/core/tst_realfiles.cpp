@@ -5,40 +5,10 @@
 #include <string>
 
 #include "tests/core/coretesting.h"
+#include "tests/core/filefixture.h"
 #include "textfiles/textfiles.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Counts the pauses between tries instead of sleeping through them; restores real pauses after.
-class CountedPauses {
-public:
-    explicit CountedPauses(std::function<void(int count)> onPause = {}) {
-        SetRetryPause([this, onPause](int) {
-            ++count_;
-            if (onPause) {
-                onPause(count_);
-            }
-        });
-    }
-    ~CountedPauses() { SetRetryPause({}); }
-    int Count() const { return count_; }
-
-private:
-    int count_ = 0;
-};
-
-// FileExistsNoCase leaves the current directory in the file's folder, which the test removes.
-class KeptCurrentDirectory {
-public:
-    ~KeptCurrentDirectory() { fs::current_path(before_); }
-
-private:
-    fs::path before_ = fs::current_path();
-};
-
-}  // namespace
 
 TEST_CASE("A stored name is found whatever the case of its letters, Ё apart") {
     KeptCurrentDirectory kept;

@@ -1,0 +1,156 @@
+#include "tests/core/filechildren.h"
+
+#ifndef _WIN32
+#include <grp.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platformfiles.h"
+#include "tests/core/childprocess.h"
+#include "textfiles/randomgen.h"
+#include "textfiles/textfiles.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// Root gives up its rights for good, so the system judges the child as an ordinary user.
+bool BecomeNobody() {
+#ifdef _WIN32
+    return false;
+#else
+    if (getuid() != 0) {
+        return true;
+    }
+    const gid_t groups[] = {kNobody};
+    return setgroups(1, groups) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+#endif
+}
+
+// Applies the options in front of the job's own arguments and takes them away; false when one
+// cannot be applied.
+bool TakeOptions(Arguments& arguments) {
+    while (!arguments.empty()) {
+        const std::string& option = arguments.front();
+        if (option == "refuse-folder-lock") {
+            platform::SetRefused(platform::Refusal::FolderLock, true);
+        } else if (option == "refuse-new-entry") {
+            platform::SetRefused(platform::Refusal::NewEntry, true);
+        } else if (option == "no-pauses") {
+            SetRetryPause([](int) {});
+        } else if (option == "as-nobody") {
+            if (!BecomeNobody()) {
+                return false;
+            }
+        } else {
+            break;
+        }
+        arguments.erase(arguments.begin());
+    }
+    return true;
+}
+
+constexpr int kBadOptionCode = 6;
+
+int HoldLock(const Arguments& given) {
+    Arguments arguments = given;
+    if (!TakeOptions(arguments)) {
+        return kBadOptionCode;
+    }
+    const auto lock = platform::FolderLock::Acquire(arguments.at(0), true, 0);
+    std::printf("%s\n", lock ? "locked" : "refused");
+    if (!lock) {
+        return 2;
+    }
+    WaitForParent();
+    return 0;
+}
+
+int Append(const Arguments& given) {
+    Arguments arguments = given;
+    if (!TakeOptions(arguments)) {
+        return kBadOptionCode;
+    }
+    const std::string& tag = arguments.at(1);
+    const int count = std::stoi(arguments.at(2));
+    std::string go;
+    std::getline(std::cin, go);
+    for (int i = 0; i < count; ++i) {
+        AppendLine(arguments.at(0), tag + " " + std::to_string(i));
+    }
+    return 0;
+}
+
+int SaveUntilKilled(const Arguments& given) {
+    Arguments arguments = given;
+    if (!TakeOptions(arguments)) {
+        return kBadOptionCode;
+    }
+    const std::string& path = arguments.at(0);
+    const int lineCount = std::stoi(arguments.at(1));
+    const LineList contents[] = {SavedContent('B', lineCount), SavedContent('A', lineCount)};
+    // One save untimed tells how long a save takes here; the kill falls anywhere in the next
+    // three or so.
+    const auto start = std::chrono::steady_clock::now();
+    if (!SaveLines(contents[1], path)) {
+        return 3;
+    }
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+    SeedRandom(static_cast<unsigned>(std::stoul(arguments.at(2))));
+    const int delay =
+        1 + RandomBelow(static_cast<int>(std::min<long long>(3 * saveTime + 1, 1'000'000)));
+    std::thread([delay] {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        KillThisProcess();
+    }).detach();
+    for (int i = 0; i < 1000; ++i) {
+        if (!SaveLines(contents[i % 2], path)) {
+            return 3;
+        }
+    }
+    return 4;  // never killed
+}
+
+int Save(const Arguments& given) {
+    Arguments arguments = given;
+    if (!TakeOptions(arguments)) {
+        return kBadOptionCode;
+    }
+    return SaveLines({arguments.at(1)}, arguments.at(0)) ? 0 : kSaveFailedCode;
+}
+
+int AppendOne(const Arguments& given) {
+    Arguments arguments = given;
+    if (!TakeOptions(arguments)) {
+        return kBadOptionCode;
+    }
+    AppendLine(arguments.at(0), arguments.at(1));
+    return 0;
+}
+
+const ChildJob kHoldLock("hold-lock", HoldLock);
+const ChildJob kAppend("append", Append);
+const ChildJob kSaveUntilKilled("save-until-killed", SaveUntilKilled);
+const ChildJob kSave("save", Save);
+const ChildJob kAppendOne("append-one", AppendOne);
+
+}  // namespace
+
+LineList SavedContent(char which, int lineCount) {
+    LineList lines;
+    for (int i = 0; i < lineCount; ++i) {
+        lines.push_back(std::string(1, which) + " line " + std::to_string(i) +
+                        std::string(40, static_cast<char>(which == 'A' ? 0xC0 : 0xE0)));
+    }
+    return lines;
+}

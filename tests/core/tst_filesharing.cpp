@@ -1,0 +1,274 @@
+// Copies of the program sharing their files: a file another copy holds, waits for the folder's
+// lock, appends from many copies at once, a copy killed while saving.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platformfiles.h"
+#include "tests/core/childprocess.h"
+#include "tests/core/coretesting.h"
+#include "tests/core/filechildren.h"
+#include "tests/core/filefixture.h"
+#include "textfiles/linelist.h"
+#include "textfiles/textfiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Operation { Save, Load, Append };
+
+std::vector<std::string> WithOption(bool refused, std::vector<std::string> arguments,
+                                    const char* option = "refuse-folder-lock") {
+    if (refused) {
+        arguments.insert(arguments.begin(), option);
+    }
+    return arguments;
+}
+
+}  // namespace
+
+// Another process holds the file through every try, or lets it go after some of them.
+TEST_CASE("A file another copy holds is waited for through the tries") {
+    struct Row {
+        const char* name;
+        Operation operation;
+        int releaseAfter;  // pauses; 0: never
+    };
+    const Row rows[] = {
+        {"save, held throughout", Operation::Save, 0},
+        {"save, released midway", Operation::Save, 100},
+        {"load, held throughout", Operation::Load, 0},
+        {"load, released midway", Operation::Load, 100},
+        {"append, held throughout", Operation::Append, 0},
+        {"append, released midway", Operation::Append, 100},
+        {"append, released at the last try", Operation::Append, kFileTries - 1},
+    };
+    for (const bool folderLockRefused : {false, true}) {  // as on NFS, for both processes
+        for (const Row& row : rows) {
+            INFO((std::string(row.name) + (folderLockRefused ? ", folder lock refused" : "")));
+            FileFixture files;
+            const fs::path file = files.At("История.txt");
+            const std::string path = Utf8(file);
+            platform::SetRefused(platform::Refusal::FolderLock, folderLockRefused);
+            REQUIRE(SaveLines({"old"}, path));
+
+            ChildProcess holder("hold-lock", WithOption(folderLockRefused, {Utf8(files.Folder())}));
+            REQUIRE(holder.Started());
+            REQUIRE(holder.ReadLine() == "locked");
+
+            bool released = false;
+            files.Pauses().OnPause([&](int count) {
+                if (count == row.releaseAfter) {
+                    const ChildExit exit = holder.Wait();
+                    released = !exit.killed && exit.code == 0;
+                }
+            });
+            bool succeeded = false;
+            LineList lines{"kept"};
+            switch (row.operation) {
+                case Operation::Save:
+                    succeeded = SaveLines({"new"}, path);
+                    break;
+                case Operation::Load:
+                    succeeded = LoadLines(lines, path);
+                    break;
+                case Operation::Append:
+                    AppendLine(path, "new");
+                    succeeded = ReadBytes(file) != "old\r\n";
+                    break;
+            }
+            const bool held = row.releaseAfter == 0;
+            CHECK(released == !held);
+            CHECK(files.Pauses().Count() == (held ? kFileTries : row.releaseAfter));
+            CHECK(succeeded == !held);
+            if (row.operation == Operation::Load) {
+                CHECK(lines == (held ? LineList{"kept"} : LineList{"old"}));
+            } else {
+                const std::string after =
+                    row.operation == Operation::Save ? "new\r\n" : "old\r\nnew\r\n";
+                CHECK(ReadBytes(file) == (held ? "old\r\n" : after));
+            }
+            CHECK(files.Entries() == ExpectedEntries({"История.txt"}, folderLockRefused));
+            if (held) {
+                const ChildExit exit = holder.Wait();
+                CHECK_FALSE(exit.killed);
+            }
+        }
+    }
+}
+
+// A wait for the lock ends as soon as the holder lets it go, and ends without it when the
+// holder keeps it.
+TEST_CASE("A wait for the lock ends when the holder lets go, or without it") {
+    for (const bool released : {true, false}) {
+        INFO(std::string(released ? "let go while waiting" : "kept"));
+        FileFixture files;
+        const std::string folder = Utf8(files.Folder());
+        ChildProcess holder("hold-lock", {folder});
+        REQUIRE(holder.Started());
+        REQUIRE(holder.ReadLine() == "locked");
+        if (released) {
+            holder.CloseInput();  // the holder ends, and its lock with it
+        }
+        const int wait = released ? 60000 : 1;
+        CHECK(platform::FolderLock::Acquire(folder, true, wait).has_value() == released);
+        holder.Wait();
+        CHECK(platform::FolderLock::Acquire(folder, true, 0).has_value());
+    }
+}
+
+// Copies of the program appending to one history file at once lose no line: copies that only
+// take turns are all served, copies that reach the file through a link in another folder
+// exclude the others too, and a lock file serves where the folder refuses a lock. In a folder that
+// takes no new file, where Windows has no lock file, the file is written in place, and a copy
+// that writes it shares it with no other, so that no line is lost either.
+TEST_CASE("Copies appending at once lose no line") {
+    struct Row {
+        const char* name;
+        int processes;
+        int linesEach;
+        int historyLines;
+        bool halfThroughALink;
+        bool folderLockRefused;
+        bool newEntryRefused = false;
+    };
+    const Row rows[] = {
+        {"six copies", 6, 20, 4000, false, false},
+        // Short appends one after another: the lock is free only for moments.
+        {"eight copies taking turns", 8, 60, 2000, false, false},
+#ifndef _WIN32
+        {"half through a link", 4, 20, 4000, true, false},
+#endif
+        {"folder lock refused", 4, 20, 4000, false, true},
+        {"folder that takes no new file", 4, 20, 4000, false, false, true},
+    };
+    for (const Row& row : rows) {
+        INFO(std::string(row.name));
+        // Wine queues no lock request: a copy that waits for the lock tries again and again, and
+        // with wine's slow flushes its tries can run out while the others take their turns, so
+        // there its line is dropped as when the file stays held. Only copies that share no lock
+        // are run there, and two of them.
+        if (UnderWine() && !row.newEntryRefused) {
+            MESSAGE((std::string("not under wine: ") + row.name));
+            continue;
+        }
+        FileFixture files;
+        const fs::path file = files.At("История.txt");
+        // A history of some length, so that each append takes a while to read it.
+        const LineList earlier = SavedContent('A', row.historyLines);
+        if (row.newEntryRefused) {
+            WriteBytes(file, JoinLines(earlier));  // no lock file made beside it
+            platform::SetRefused(platform::Refusal::NewEntry, true);
+        } else {
+            REQUIRE(SaveLines(earlier, Utf8(file)));
+        }
+        const auto identity = FileIdentity(file);
+        fs::path link = file;
+        if (row.halfThroughALink) {
+            // Another copy's folder, whose history is a link to this one.
+            fs::create_directory(files.At("other"));
+            link = files.At("other/История.txt");
+            fs::create_symlink(file, link);
+        }
+        const int processes = UnderWine() ? 2 : row.processes;
+        std::vector<std::unique_ptr<ChildProcess>> children;
+        for (int i = 0; i < processes; ++i) {
+            children.push_back(std::make_unique<ChildProcess>(
+                "append", WithOption(row.newEntryRefused,
+                                     WithOption(row.folderLockRefused,
+                                                {Utf8(i % 2 ? link : file), "p" + std::to_string(i),
+                                                 std::to_string(row.linesEach)}),
+                                     "refuse-new-entry")));
+            REQUIRE(children.back()->Started());
+        }
+        for (const auto& child : children) {
+            CHECK(child->WriteLine("go"));
+        }
+        for (const auto& child : children) {
+            const ChildExit exit = child->Wait();
+            CHECK_FALSE(exit.killed);
+            CHECK(exit.code == 0);
+        }
+        LineList lines;
+        CHECK(LoadLines(lines, Utf8(file)));
+        REQUIRE(lines.size() ==
+                earlier.size() + static_cast<std::size_t>(processes * row.linesEach));
+        CHECK(std::equal(earlier.begin(), earlier.end(), lines.begin()));
+        std::map<std::string, int> nextOf;  // each process's lines stay in its order
+        for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(earlier.size());
+             line != lines.end(); ++line) {
+            const std::size_t space = line->find(' ');
+            REQUIRE_MESSAGE(space != std::string::npos, *line);
+            CHECK(std::stoi(line->substr(space + 1)) == nextOf[line->substr(0, space)]++);
+        }
+        CHECK(nextOf.size() == static_cast<std::size_t>(processes));
+        std::vector<std::string> expected{"История.txt"};
+        if (row.halfThroughALink) {
+            expected.push_back("other");
+        }
+        if (row.newEntryRefused) {
+            CHECK(files.Entries() == expected);
+            CHECK(FileIdentity(file) == identity);
+        } else {
+            CHECK(files.Entries() == ExpectedEntries(expected, row.folderLockRefused));
+        }
+        if (row.halfThroughALink) {
+            CHECK(fs::is_symlink(link));
+            CHECK(EntryNames(files.At("other")) == std::vector<std::string>{"История.txt"});
+        }
+    }
+}
+
+// Killed at any moment while saving, a process leaves the whole old or the whole new file.
+TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
+    FileFixture files;
+    const fs::path file = files.At("Программа.ini");
+    const int lineCount = 20000;  // about 1 MB, many pieces
+    const std::string first = JoinLines(SavedContent('A', lineCount));
+    const std::string second = JoinLines(SavedContent('B', lineCount));
+    REQUIRE(SaveLines(SavedContent('A', lineCount), Utf8(file)));
+
+    int sawFirst = 0;
+    int sawSecond = 0;
+    int leftBehind = 0;  // kills that fell between making the new file and renaming it
+    for (int run = 0; run < 40; ++run) {
+        INFO("run ", run);
+        const std::size_t entriesBefore = files.Entries().size();
+        ChildProcess child("save-until-killed",
+                           {Utf8(file), std::to_string(lineCount), std::to_string(run)});
+        REQUIRE(child.Started());
+        const ChildExit exit = child.Wait();
+        INFO("exit code ", exit.code);
+        CHECK(exit.killed);
+        const std::string bytes = ReadBytes(file);
+        INFO(bytes.size(), " bytes");
+        REQUIRE((bytes == first || bytes == second));
+        (bytes == first ? sawFirst : sawSecond)++;
+        leftBehind += files.Entries().size() > entriesBefore ? 1 : 0;
+    }
+    // The kills fell at different moments, some in the middle of a save.
+    CHECK(sawFirst > 0);
+    CHECK(sawSecond > 0);
+    // What a kill leaves behind never stands in the way of the next save.
+    CHECK(SaveLines({"after"}, Utf8(file)));
+    CHECK(ReadBytes(file) == "after\r\n");
+    std::vector<std::string> entries = files.Entries();
+    std::erase(entries, "Программа.ini");
+    std::erase(entries, platform::kLockFileName);
+    // No process deletes a new file it did not make: each killed one leaves its own, under a name
+    // of its own that starts with a dot. On Windows an unfinished new file goes with the process
+    // that made it, so only one killed between its flush and its move stays; elsewhere some of the
+    // kills leave one.
+    if (!kOnWindows) {
+        CHECK(leftBehind > 0);
+    }
+    CHECK(entries.size() == static_cast<std::size_t>(leftBehind));
+    for (const std::string& entry : entries) {
+        INFO(entry);
+        CHECK((entry.front() == '.' && entry.size() < 24));
+    }
+}
