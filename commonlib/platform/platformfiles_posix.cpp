@@ -463,14 +463,13 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
             Joined(folder, ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        int descriptor = -1;
         if (IsRefused(Refusal::NewEntry)) {
             errno = EACCES;  // as a folder the process may not write refuses it
+        } else {
+            descriptor =
+                open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         }
-        const int descriptor =
-            IsRefused(Refusal::NewEntry)
-                ? -1
-                : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       mode);
         if (descriptor < 0 && errno == EEXIST) {
             continue;
         }
