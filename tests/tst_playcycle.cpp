@@ -284,10 +284,7 @@ private slots:
         settings_.legko = 1;
         PlayCycle cycle(settings_, *history_, 1);
         FakeView view;
-        cycle.Tick(view);
-        cycle.NewGame(view);
-        now_ = After(now_, settings_.tim);
-        cycle.Tick(view);
+        PlayToTheAnswer(cycle, view);
         QCOMPARE(cycle.stateWord(), QStringLiteral("ответ"));
         view.answer = QStringLiteral("35");
         const DateTime restart = now_;
@@ -313,10 +310,7 @@ private slots:
         settings_.legko = 1;
         PlayCycle cycle(settings_, *history_, 1);
         FakeView view;
-        cycle.Tick(view);
-        cycle.NewGame(view);
-        now_ = After(now_, settings_.tim);
-        cycle.Tick(view);
+        PlayToTheAnswer(cycle, view);
         view.answer = QStringLiteral("99999999999999999999");
 
         view.calls.clear();
@@ -430,6 +424,14 @@ private slots:
 private:
     static DateTime After(DateTime moment, double milliseconds) {
         return moment + milliseconds / kMillisecondsPerDay;
+    }
+
+    // From the welcome through a new game's whole countdown: the answer is awaited.
+    void PlayToTheAnswer(PlayCycle& cycle, FakeView& view) {
+        cycle.Tick(view);
+        cycle.NewGame(view);
+        now_ = After(now_, settings_.tim);
+        cycle.Tick(view);
     }
 
     QStringList HistoryLines() const {
