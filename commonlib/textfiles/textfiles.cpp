@@ -292,9 +292,11 @@ Try SaveInPlace(const std::string& realPath, const LineList& lines) {
     return writer.Finish() && file->Commit() ? Try::Done : Try::Failed;
 }
 
-Try SaveTry(const std::string& realPath, const LineList& lines) {
+// A new file written by fill and put in the old one's place; where the old file may only be
+// written in place, inPlace writes it instead. fill may give up the try.
+Try ReplaceTry(const std::string& realPath, const std::function<Try(PieceWriter&)>& fill,
+               const std::function<Try()>& inPlace) {
     platform::ReplacementFile file = platform::ReplacementFile::Create(realPath);
-    const auto inPlace = [&] { return SaveInPlace(realPath, lines); };
     if (file.status() == platform::WriteOutcome::InPlaceOnly) {
         return inPlace();
     }
@@ -302,10 +304,23 @@ Try SaveTry(const std::string& realPath, const LineList& lines) {
         return Try::Again;
     }
     PieceWriter writer(file);
-    for (const std::string& line : lines) {
-        writer.AppendLine(line);
+    const Try filled = fill(writer);
+    if (filled != Try::Done) {
+        return filled;
     }
     return writer.Finish() ? Committed(file.Commit(), inPlace) : Try::Failed;
+}
+
+Try SaveTry(const std::string& realPath, const LineList& lines) {
+    return ReplaceTry(
+        realPath,
+        [&](PieceWriter& writer) {
+            for (const std::string& line : lines) {
+                writer.AppendLine(line);
+            }
+            return Try::Done;
+        },
+        [&] { return SaveInPlace(realPath, lines); });
 }
 
 // Only the new line goes in, after the old content as it stands.
@@ -327,24 +342,19 @@ Try AppendInPlace(const std::string& realPath, const std::string& line) {
 // whole, and byte for byte: only line breaks become CR LF. A file that cannot be read whole is
 // left as it is.
 Try AppendTry(const std::string& realPath, const std::string& line) {
-    platform::ReplacementFile file = platform::ReplacementFile::Create(realPath);
-    const auto inPlace = [&] { return AppendInPlace(realPath, line); };
-    if (file.status() == platform::WriteOutcome::InPlaceOnly) {
-        return inPlace();
-    }
-    if (file.status() != platform::WriteOutcome::Done) {
-        return Try::Again;
-    }
-    PieceWriter writer(file);
-    CrLfNormalizer normalizer([&writer](std::string_view text) { writer.Append(text); });
-    const Try read = TryOf(platform::ReadPieces(
-        realPath, kFilePieceSize, [&](std::string_view piece) { normalizer.Feed(piece); }));
-    if (read != Try::Done) {
-        return read;
-    }
-    normalizer.Finish();
-    writer.AppendLine(line);
-    return writer.Finish() ? Committed(file.Commit(), inPlace) : Try::Failed;
+    return ReplaceTry(
+        realPath,
+        [&](PieceWriter& writer) {
+            CrLfNormalizer normalizer([&writer](std::string_view text) { writer.Append(text); });
+            const Try read = TryOf(platform::ReadPieces(
+                realPath, kFilePieceSize, [&](std::string_view piece) { normalizer.Feed(piece); }));
+            if (read == Try::Done) {
+                normalizer.Finish();
+                writer.AppendLine(line);
+            }
+            return read;
+        },
+        [&] { return AppendInPlace(realPath, line); });
 }
 
 // The lock is taken where the file really is, so copies that reach it through a link, or through
