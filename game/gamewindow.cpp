@@ -172,11 +172,7 @@ void TForm2::N2Click() {
 
 void TForm2::N5Click() {
     RunReportingErrors([this] {
-        game_.cycle().Abandon();
-        if (settingsDialog_ != nullptr) {
-            settingsDialog_->exec();
-        }
-        RepaintGrid();
+        ShowDialogInsteadOfGame(settingsDialog_);
         RunLayout();
     });
     Label1->ShowDrawing();
@@ -187,14 +183,18 @@ void TForm2::N14Click() {
 }
 
 void TForm2::N16Click() {
-    RunReportingErrors([this] {
-        game_.cycle().Abandon();
-        if (helpDialog_ != nullptr) {
-            helpDialog_->exec();
-        }
-        RepaintGrid();
-    });
+    RunReportingErrors([this] { ShowDialogInsteadOfGame(helpDialog_); });
     Label1->ShowDrawing();
+}
+
+// A game in play does not survive a dialog: it is abandoned before the dialog opens, and the grid
+// is painted afresh once it closes.
+void TForm2::ShowDialogInsteadOfGame(QDialog* dialog) {
+    game_.cycle().Abandon();
+    if (dialog != nullptr) {
+        dialog->exec();
+    }
+    RepaintGrid();
 }
 
 void TForm2::Button1Click() {

@@ -72,6 +72,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
+    void ShowDialogInsteadOfGame(QDialog* dialog);
 
     QString AskName() override;
     void RepaintGrid() override;
