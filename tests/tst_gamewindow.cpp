@@ -19,6 +19,7 @@
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
+#include "tests/support/modalwindow.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 #include "windows/clock.h"
@@ -688,19 +689,14 @@ void GameWindowTest::keys() {
         PlayUntilTheAnswer(*window);
     }
 
-    QString shown;
-    QTimer::singleShot(0, this, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = modal->objectName();
-            qobject_cast<QDialog*>(modal)->reject();
-        }
-    });
     QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window.get();
-    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCoreApplication::processEvents();
+    const QWidget* shown = ModalWindowShownBy([&] {
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+    });
 
     QCOMPARE(game_->cycle().stateWord(), stateAfter);
-    QCOMPARE(shown, dialogShown);
+    QCOMPARE(shown != nullptr ? shown->objectName() : QString(), dialogShown);
 }
 
 void GameWindowTest::exitEndsTheModalShowing() {

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/startup.h"
+#include "tests/support/modalwindow.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 
@@ -46,16 +47,8 @@ void StartupTest::windowsAreMadeAndWired() {
     TForm2& game = *windows.gameWindow;
     game.Timer1->stop();
     game.show();
-    QList<QWidget*> shown;
-    const auto closeModal = [&] {
-        shown.append(QApplication::activeModalWidget());
-        QApplication::activeModalWidget()->close();
-    };
-    QTimer::singleShot(0, this, closeModal);
-    game.N5Click();
-    QTimer::singleShot(0, this, closeModal);
-    game.N16Click();
-    QCOMPARE(shown, (QList<QWidget*>{windows.settings.get(), windows.help.get()}));
+    QCOMPARE(ModalWindowShownBy([&] { game.N5Click(); }), windows.settings.get());
+    QCOMPARE(ModalWindowShownBy([&] { game.N16Click(); }), windows.help.get());
 }
 
 // Nothing told the program that the splash was painted: its hand-over still finds the game window,
@@ -78,13 +71,8 @@ void StartupTest::splashMakesTheGameWindowWhenHandingOver() {
         game->Timer1->stop();  // no name prompt
         gameShownAlone = game->isVisible() && !program.splash->isVisible() &&
                          QApplication::activeModalWidget() == game;
-        for (const auto& open : {&TForm2::N5Click, &TForm2::N16Click}) {
-            QTimer::singleShot(0, this, [&] {
-                dialogs.append(QApplication::activeModalWidget());
-                QApplication::activeModalWidget()->close();
-            });
-            (game->*open)();
-        }
+        dialogs = {ModalWindowShownBy([game] { game->N5Click(); }),
+                   ModalWindowShownBy([game] { game->N16Click(); })};
         game->close();
     });
     program.splash->Timer1Timer();

@@ -60,11 +60,7 @@ bool TakeOptions(Arguments& arguments) {
 
 constexpr int kBadOptionCode = 6;
 
-int HoldLock(const Arguments& given) {
-    Arguments arguments = given;
-    if (!TakeOptions(arguments)) {
-        return kBadOptionCode;
-    }
+int HoldLock(const Arguments& arguments) {
     const auto lock = platform::FolderLock::Acquire(arguments.at(0), true, 0);
     std::printf("%s\n", lock ? "locked" : "refused");
     if (!lock) {
@@ -74,11 +70,7 @@ int HoldLock(const Arguments& given) {
     return 0;
 }
 
-int Append(const Arguments& given) {
-    Arguments arguments = given;
-    if (!TakeOptions(arguments)) {
-        return kBadOptionCode;
-    }
+int Append(const Arguments& arguments) {
     const std::string& tag = arguments.at(1);
     const int count = std::stoi(arguments.at(2));
     std::string go;
@@ -89,11 +81,7 @@ int Append(const Arguments& given) {
     return 0;
 }
 
-int SaveUntilKilled(const Arguments& given) {
-    Arguments arguments = given;
-    if (!TakeOptions(arguments)) {
-        return kBadOptionCode;
-    }
+int SaveUntilKilled(const Arguments& arguments) {
     const std::string& path = arguments.at(0);
     const int lineCount = std::stoi(arguments.at(1));
     const LineList contents[] = {SavedContent('B', lineCount), SavedContent('A', lineCount)};
@@ -121,28 +109,27 @@ int SaveUntilKilled(const Arguments& given) {
     return 4;  // never killed
 }
 
-int Save(const Arguments& given) {
-    Arguments arguments = given;
-    if (!TakeOptions(arguments)) {
-        return kBadOptionCode;
-    }
+int Save(const Arguments& arguments) {
     return SaveLines({arguments.at(1)}, arguments.at(0)) ? 0 : kSaveFailedCode;
 }
 
-int AppendOne(const Arguments& given) {
-    Arguments arguments = given;
-    if (!TakeOptions(arguments)) {
-        return kBadOptionCode;
-    }
+int AppendOne(const Arguments& arguments) {
     AppendLine(arguments.at(0), arguments.at(1));
     return 0;
 }
 
-const ChildJob kHoldLock("hold-lock", HoldLock);
-const ChildJob kAppend("append", Append);
-const ChildJob kSaveUntilKilled("save-until-killed", SaveUntilKilled);
-const ChildJob kSave("save", Save);
-const ChildJob kAppendOne("append-one", AppendOne);
+// The job, run on its own arguments once the options in front of them are applied.
+template <int (*job)(const Arguments&)>
+int WithOptions(const Arguments& given) {
+    Arguments arguments = given;
+    return TakeOptions(arguments) ? job(arguments) : kBadOptionCode;
+}
+
+const ChildJob kHoldLock("hold-lock", WithOptions<HoldLock>);
+const ChildJob kAppend("append", WithOptions<Append>);
+const ChildJob kSaveUntilKilled("save-until-killed", WithOptions<SaveUntilKilled>);
+const ChildJob kSave("save", WithOptions<Save>);
+const ChildJob kAppendOne("append-one", WithOptions<AppendOne>);
 
 }  // namespace
 

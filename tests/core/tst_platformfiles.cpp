@@ -379,6 +379,18 @@ HANDLE OpenAsAnotherProgram(const fs::path& path, bool writing) {
                        nullptr);
 }
 
+// Runs the check while another program holds the file, first reading it, then writing it.
+template <typename Check>
+void WhileHeldEitherWay(const fs::path& path, Check check) {
+    for (const bool writing : {false, true}) {
+        INFO(std::string(writing ? "writing" : "reading"));
+        const HANDLE held = OpenAsAnotherProgram(path, writing);
+        REQUIRE(held != INVALID_HANDLE_VALUE);
+        check();
+        CloseHandle(held);
+    }
+}
+
 }  // namespace
 
 TEST_CASE("A file another program is writing is not read until it lets go") {
@@ -396,14 +408,10 @@ TEST_CASE("A file another program holds is not replaced under it") {
     TempFolder folder;
     const fs::path path = folder.Path() / "f";
     WriteBytes(path, "old");
-    for (const bool writing : {false, true}) {
-        INFO(std::string(writing ? "writing" : "reading"));
-        const HANDLE held = OpenAsAnotherProgram(path, writing);
-        REQUIRE(held != INVALID_HANDLE_VALUE);
+    WhileHeldEitherWay(path, [&] {
         CHECK(platform::ReplacementFile::Create(Utf8(path)).status() ==
               platform::WriteOutcome::NotNow);
-        CloseHandle(held);
-    }
+    });
     // Taken between the start of a save and its end: the save fails and the old file stays.
     auto file = platform::ReplacementFile::Create(Utf8(path));
     REQUIRE(file.status() == platform::WriteOutcome::Done);
@@ -506,13 +514,7 @@ TEST_CASE("A file another program holds is not written in place under it") {
     TempFolder folder;
     const fs::path path = folder.Path() / "f";
     WriteBytes(path, "old");
-    for (const bool writing : {false, true}) {
-        INFO(std::string(writing ? "writing" : "reading"));
-        const HANDLE held = OpenAsAnotherProgram(path, writing);
-        REQUIRE(held != INVALID_HANDLE_VALUE);
-        CHECK_FALSE(platform::FileInPlace::Open(Utf8(path), false));
-        CloseHandle(held);
-    }
+    WhileHeldEitherWay(path, [&] { CHECK_FALSE(platform::FileInPlace::Open(Utf8(path), false)); });
     auto file = platform::FileInPlace::Open(Utf8(path), false);
     REQUIRE(file);
     ReadAll(path, platform::ReadOutcome::CannotOpen);
