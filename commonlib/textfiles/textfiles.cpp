@@ -241,6 +241,12 @@ public:
         Append("\r\n");
     }
 
+    void AppendLines(const LineList& lines) {
+        for (const std::string& line : lines) {
+            AppendLine(line);
+        }
+    }
+
     // False when any piece failed to go in whole.
     bool Finish() {
         Flush();
@@ -286,9 +292,7 @@ Try SaveInPlace(const std::string& realPath, const LineList& lines) {
         return Try::Again;
     }
     PieceWriter writer(*file);
-    for (const std::string& line : lines) {
-        writer.AppendLine(line);
-    }
+    writer.AppendLines(lines);
     return writer.Finish() && file->Commit() ? Try::Done : Try::Failed;
 }
 
@@ -315,9 +319,7 @@ Try SaveTry(const std::string& realPath, const LineList& lines) {
     return ReplaceTry(
         realPath,
         [&](PieceWriter& writer) {
-            for (const std::string& line : lines) {
-                writer.AppendLine(line);
-            }
+            writer.AppendLines(lines);
             return Try::Done;
         },
         [&] { return SaveInPlace(realPath, lines); });
