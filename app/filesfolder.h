@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "game/game.h"
 #include "platform/platformfiles.h"
+
+// Where the game keeps its settings and its history in a folder: the one place that names them.
+GameFiles GameFilesIn(const std::string& folder);
 
 // The folder that holds the settings and the history. Beside the program when this process may
 // make and replace files there (a per-user install, a copy in a folder of one's own, a build

@@ -40,10 +40,6 @@ private:
 
 }  // namespace
 
-GameFiles GameFilesIn(const std::string& folder) {
-    return {folder + "\\" + kSettingsFileName, folder + "\\" + kHistoryFileName};
-}
-
 Program::Program(const std::string& folder, std::uint64_t seed) {
     splash = std::make_unique<TForm1>();
     game = std::make_unique<Game>(GameFilesIn(folder), seed);

@@ -10,9 +10,6 @@
 #include "game/gamewindow.h"
 #include "settings/settingsdialog.h"
 
-// Where the game keeps its settings and its history: in the given folder.
-GameFiles GameFilesIn(const std::string& folder);
-
 // The game and the four windows of a run; they live until the program ends and are never made
 // again. The game outlives the windows that use it. The windows hold on to the program, so it
 // stays where it was made.

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/filesfolder.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
 #include "game/gamewindow.h"

@@ -31,6 +31,15 @@ std::string FileNameOf(std::string_view path) {
     return result;
 }
 
+// Always "\", as the program has always named its files. Every routine splits a path at its last
+// "\" or "/", which is this one, so the folder comes back exactly as given; a "\" inside a folder's
+// name is kept by NativeFolder when that folder exists. So one form serves on every system.
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    path += '\\';
+    return path.append(name);
+}
+
 std::string ExeFolder() {
     return platform::ProgramFolder();
 }

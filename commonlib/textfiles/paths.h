@@ -15,6 +15,9 @@ PathParts SplitPath(std::string_view path);
 std::string FolderOf(std::string_view path);
 std::string FileNameOf(std::string_view path);
 
+// A file in a folder, as the program names its own files.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // The folder of the running program file; the program keeps its files there.
 std::string ExeFolder();
 

@@ -71,6 +71,21 @@ TEST_CASE("The file name is the name and extension without trailing dots") {
     }
 }
 
+TEST_CASE("A file joined to its folder splits back into the same folder and file name") {
+    const std::string rows[][2] = {
+        {"C:\\Игры", "История.txt"},
+        {"/home/a/b\\c.d", "Программа.ini"},  // a "\" and a dot inside a folder's name
+        {"/", "x"},
+    };
+    for (const auto& [folder, name] : rows) {
+        INFO(folder);
+        const std::string path = JoinPath(folder, name);
+        CHECK(path == folder + "\\" + name);
+        CHECK(FolderOf(path) == folder);
+        CHECK(FileNameOf(path) == name);
+    }
+}
+
 TEST_CASE("Windows-1251 text is lowered as Russian Windows lowers it") {
     struct Row {
         const char* name;
