@@ -18,5 +18,11 @@ GameFiles GameFilesIn(const std::string& folder);
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId);
 
+// The history the game in the same place would read, found as ChooseFilesFolder finds it but
+// without making or copying anything: before the player's first game has made the data folder's
+// own history, the one it would start as a copy of.
+std::string FindHistoryFile(const std::string& programFolder, const std::string& dataHome,
+                            const std::string& applicationId);
+
 // The player's data home, the same call on every system.
 using platform::PlayerDataHome;

@@ -61,15 +61,19 @@ void Program::MakeLaterWindows() {
     gameWindow->SetDialogs(settings.get(), help.get());
 }
 
-int RunProgram(int argc, char** argv) {
-    QApplication application(argc, argv);
-    StartCommonLibrary(QStringLiteral(":/author.png"));
+void DressApplication() {
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon-48.png"));
     icon.addFile(QStringLiteral(":/icon-256.png"));
     QApplication::setWindowIcon(icon);
     QApplication::setFont(WindowFont());
+}
+
+int RunProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+    StartCommonLibrary(QStringLiteral(":/author.png"));
+    DressApplication();
     // The splash ends the program itself, after the fade; the moment the game window closes, no
     // window is visible, and that must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -32,5 +32,8 @@ public:
     std::unique_ptr<TForm4> help;
 };
 
+// The application's title, icon and font, for every task that opens a window.
+void DressApplication();
+
 // The whole program: the common library, the title, the windows, the message loop.
 int RunProgram(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "game/countdown.h"
 #include "game/gamelayout.h"
+#include "settings/playername.h"
 #include "textfiles/strtointloose.h"
 #include "windows/cp1251text.h"
 
@@ -64,7 +65,7 @@ void PlayCycle::TickWelcome(PlayView& view) {
     if (outcome_.playerName.isEmpty()) {
         outcome_.playerName = view.AskName();
         if (outcome_.playerName.isEmpty()) {
-            outcome_.playerName = QStringLiteral("Игрок");
+            outcome_.playerName = QString::fromUtf8(kNamelessPlayer);
         }
         history_.RecordName(outcome_.playerName);
     }

@@ -34,13 +34,18 @@ grep -qx "Icon=$id" "$entry" || fail "the entry's icon is not $id"
 
 # Exec is the launcher in double quotes: undo the entry's string escaping (\\ -> \), then the
 # quoting (\x -> x) and the doubled "%", and compare with the launcher's path.
-exec_line=$(grep '^Exec=' "$entry")
+exec_line=$(grep -m1 '^Exec=' "$entry")
 exec_value=${exec_line#Exec=}
 [[ $exec_value == \"*\" ]] || fail "Exec is not quoted: $exec_value"
 exec_value=${exec_value:1:${#exec_value}-2}
 exec_value=${exec_value//\\\\/\\}
 exec_value=$(sed -e 's/\\\(.\)/\1/g' -e 's/%%/%/g' <<<"$exec_value")
 [ "$exec_value" = "$launcher" ] || fail "Exec gives '$exec_value', not '$launcher'"
+# The player's progress is a desktop action of the same entry, the launcher with --progress.
+grep -qx 'Actions=progress;' "$entry" || fail "the entry offers no action «Успехи»"
+action=$(sed -n '/^\[Desktop Action progress\]$/,/^\[/p' "$entry")
+grep -qx 'Name=Успехи' <<<"$action" || fail "the progress action is not named «Успехи»"
+grep -qxF "${exec_line} --progress" <<<"$action" || fail "the progress action does not run the launcher with --progress"
 
 for icon in 48x48/apps/$id.png 256x256/apps/$id.png scalable/apps/$id.svg; do
     [ -s "$prefix/$datadir/icons/hicolor/$icon" ] || fail "no icon $icon"

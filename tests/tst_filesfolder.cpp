@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 #include "app/filesfolder.h"
 #include "tests/support/filebytes.h"
@@ -54,11 +56,10 @@ std::string Native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// ChooseFilesFolder as the player: in a child that has become nobody when the test runs as root.
-std::optional<std::string> ChooseAsPlayer(const std::string& programFolder,
-                                          const std::string& dataHome) {
+// A look-up as the player: in a child that has become nobody when the test runs as root.
+std::optional<std::string> AsPlayer(const std::function<std::string()>& lookUp) {
     if (geteuid() != 0) {
-        return ChooseFilesFolder(programFolder, dataHome, Native(kAppId));
+        return lookUp();
     }
     int channel[2];
     if (pipe(channel) != 0) {
@@ -70,7 +71,7 @@ std::optional<std::string> ChooseAsPlayer(const std::string& programFolder,
         if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
             _exit(2);
         }
-        const std::string chosen = ChooseFilesFolder(programFolder, dataHome, Native(kAppId));
+        const std::string chosen = lookUp();
         const bool sent = write(channel[1], chosen.data(), chosen.size()) == ssize_t(chosen.size());
         _exit(sent ? 0 : 3);
     }
@@ -193,8 +194,28 @@ void FilesFolderTest::choice() {
     QVERIFY(SetMode(program, programFolderWritable ? 0777 : shut));
     QVERIFY(SetMode(home, dataHome == DataHome::Writable ? 0777 : shut));
 
-    const std::optional<std::string> chosen = ChooseAsPlayer(
-        Native(program), dataHome == DataHome::None ? std::string() : Native(dataHomePath));
+    const std::string programFolder = Native(program);
+    const std::string dataHomeFolder =
+        dataHome == DataHome::None ? std::string() : Native(dataHomePath);
+
+    // Finding the history to read back makes nothing: the one the game would use, or before the
+    // player's first game the one it would start from.
+    const std::optional<Files> dataBefore = FolderContent(dataFolder);
+    const std::optional<std::string> history =
+        AsPlayer([&] { return FindHistoryFile(programFolder, dataHomeFolder, Native(kAppId)); });
+    QCOMPARE(FolderContent(program), programBefore);
+    QCOMPARE(FolderContent(dataFolder), dataBefore);
+    const bool playersHistory =
+        !programFolderWritable &&
+        std::any_of(inDataFolder.keyBegin(), inDataFolder.keyEnd(), [](const QString& name) {
+            return name.compare(kHistory, Qt::CaseInsensitive) == 0;
+        });
+    QCOMPARE(history,
+             std::optional<std::string>(
+                 GameFilesIn(playersHistory ? Native(dataFolder) : programFolder).history));
+
+    const std::optional<std::string> chosen =
+        AsPlayer([&] { return ChooseFilesFolder(programFolder, dataHomeFolder, Native(kAppId)); });
 
     QVERIFY2(chosen.has_value(), "the player's child did not report");
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)),

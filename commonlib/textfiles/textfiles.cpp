@@ -417,6 +417,21 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved) {
     return true;
 }
 
+LinesRead ReadFinishedLines(const std::string& path,
+                            const std::function<void(std::string_view line)>& take) {
+    const std::optional<std::string> file = FileFound(LookUp(Locate(path)));
+    if (!file) {
+        return LinesRead::Absent;
+    }
+    Tries tries;
+    const bool read = tries.Run([&] {
+        LineSplitter splitter(take);
+        return TryOf(platform::ReadPieces(*file, kFilePieceSize,
+                                          [&](std::string_view piece) { splitter.Feed(piece); }));
+    });
+    return read ? LinesRead::Read : LinesRead::Failed;
+}
+
 bool SaveLines(const LineList& lines, const std::string& path) {
     const Location at = Locate(path);
     const std::optional<Entry> entry = FindEntry(at);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "textfiles/linelist.h"
 
@@ -44,6 +45,16 @@ bool LoadLines(LineList& lines, const std::string& path);
 // The same; asSaved tells whether the file holds exactly the bytes SaveLines would write for the
 // lines read, so that a caller may leave it as it is.
 bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
+
+enum class LinesRead { Read, Absent, Failed };
+
+// Hands over each line that a break ends, as the file is read in pieces, never holding it whole.
+// Nothing is made, written or locked, so a reader never holds up the program that writes the file:
+// a save puts a whole new file in the old one's place, while this read goes on in the old one, and
+// a line being added in place has no break yet, so a last line without one is left out. After a
+// failed read the lines handed over are not the whole file.
+LinesRead ReadFinishedLines(const std::string& path,
+                            const std::function<void(std::string_view line)>& take);
 
 // Replaces the file atomically where it really is (links followed): on any failure the old content
 // stays whole and the result is false. Needs the right to write the file itself. Where the folder

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the program was asked to do. Decided before any window system is reached, so that the
+// answers that need none (the help, the version, the figures as CSV) work without a display.
+enum class Task {
+    Play,
+    Help,
+    Version,
+    ProgressWindow,
+    ProgressCsv,      // per player and cube count
+    ProgressRunsCsv,  // per run
+    Refused,          // an option nobody takes; the problem is told on stderr
+};
+
+struct Command {
+    Task task = Task::Play;
+    std::string problem;  // for Refused: what was wrong, in one line
+};
+
+// The window system's own options (-platform, -style, -display...) are left to it and go with the
+// tasks that open a window; any other argument is refused.
+Command ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help and of --version, each ending with a line break.
+std::string HelpText();
+std::string VersionText();

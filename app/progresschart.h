@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/progresstexts.h"
+
+// A player's figures drawn as bars: per cube count the wins, the answers too low and too high;
+// per run the wins. Its size follows the rows and the font, so a scroll area can hold it.
+class ProgressChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ProgressChart(QWidget* parent = nullptr);
+
+    void Show(const PlayerProgress& progress);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Rows and headings from the top, in the order they are drawn.
+    int RowHeight() const;
+    int LabelWidth() const;
+    void Resize();
+
+    PlayerProgress progress_;
+};

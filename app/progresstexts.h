@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "settings/historyfigures.h"
+
+// What the window «Успехи» shows of one player, as rows of figures and as the texts that say them;
+// the chart draws the rows and a screen reader reads the texts.
+
+struct ProgressRow {
+    QString label;  // "5 кубиков", or a run's date and time
+    int games = 0;
+    int wins = 0;
+    int tooFew = 0;
+    int tooMany = 0;
+    QString figures;  // the row's figures in words
+};
+
+struct PlayerProgress {
+    QString heading;                  // the player and the totals
+    std::vector<ProgressRow> counts;  // per cube count, ascending
+    std::vector<ProgressRow> runs;    // per run with a game, oldest first
+    QString advice;                   // one line
+};
+
+PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player);
+
+// The whole of it as plain text, a line per row.
+QString ProgressText(const PlayerProgress& progress);
+
+// The word for a number of things: one, few (2-4) or many, as Russian wants it.
+QString CountedWord(int number, const char16_t* one, const char16_t* few, const char16_t* many);

@@ -1,0 +1,64 @@
+#include "app/progresswindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/progresschart.h"
+#include "app/progresstexts.h"
+#include "windows/apptitle.h"
+#include "windows/windowhabits.h"
+
+ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
+    : QDialog(parent), figures_(std::move(figures)) {
+    setWindowTitle(QStringLiteral("Успехи"));
+    setFont(PixelFont(13));
+
+    players = new QListWidget(this);
+    players->setAccessibleName(QStringLiteral("Игроки"));
+    for (const PlayerFigures& player : figures_.players) {
+        players->addItem(QString::fromStdString(player.name));
+    }
+    chart = new ProgressChart;
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(chart);
+    scroll_->setAccessibleName(QStringLiteral("Успехи игрока"));
+    advice = new QLabel(this);
+    advice->setWordWrap(true);
+    advice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+    auto* figuresSide = new QVBoxLayout;
+    figuresSide->addWidget(scroll_, 1);
+    figuresSide->addWidget(advice);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(players);
+    layout->addLayout(figuresSide, 1);
+
+    connect(players, &QListWidget::currentRowChanged, this, &ProgressWindow::ShowPlayer);
+    if (figures_.players.empty()) {
+        players->setEnabled(false);
+        scroll_->hide();
+        advice->setText(unread ? QStringLiteral("Историю игр не удалось прочитать.")
+                               : QStringLiteral("В истории пока нет ни одной игры."));
+    } else {
+        // The last player is the one who played last, whose name line is the last run's.
+        players->setCurrentRow(static_cast<int>(figures_.runs.back().player));
+    }
+    players->setFocus();
+    // Wide enough for the usual names; a longer one is cut at the list's edge, whole in the chart.
+    players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 240) +
+                           2 * players->frameWidth() + 24);
+    resize(760, 480);
+}
+
+void ProgressWindow::ShowPlayer(int index) {
+    if (index < 0) {
+        return;
+    }
+    const PlayerProgress progress = ProgressOf(figures_, static_cast<std::size_t>(index));
+    chart->Show(progress);
+    advice->setText(progress.advice);
+}

@@ -1,0 +1,194 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/commandline.h"
+#include "tests/support/filebytes.h"
+
+Q_DECLARE_METATYPE(Task)
+
+// What the program makes of its arguments, and the built program answering without a display.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void writesFiguresWithoutDisplay_data();
+    void writesFiguresWithoutDisplay();
+};
+
+namespace {
+
+// The built program with no window system to reach: no display, no platform chosen.
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    return environment;
+}
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Finished Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    process.start(program, arguments);
+    // Waits for the end however long a busy machine takes; ctest's time-out is the bound.
+    process.waitForFinished(-1);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+}  // namespace
+
+void TestCommandLine::reads_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Task>("task");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("nothing: play") << QStringList() << Task::Play << QString();
+    QTest::newRow("the toolkit's options: play")
+        << QStringList{"-platform", "offscreen", "-style=fusion", "--reverse"} << Task::Play
+        << QString();
+    QTest::newRow("help") << QStringList{"--help"} << Task::Help << QString();
+    QTest::newRow("short help") << QStringList{"-h"} << Task::Help << QString();
+    QTest::newRow("help wins over the rest")
+        << QStringList{"--progress", "--help"} << Task::Help << QString();
+    QTest::newRow("version") << QStringList{"--version"} << Task::Version << QString();
+    QTest::newRow("progress window")
+        << QStringList{"--progress"} << Task::ProgressWindow << QString();
+    QTest::newRow("progress window on a chosen platform")
+        << QStringList{"--progress", "-platform", "offscreen"} << Task::ProgressWindow << QString();
+    QTest::newRow("CSV per count")
+        << QStringList{"--progress", "--csv"} << Task::ProgressCsv << QString();
+    QTest::newRow("CSV per run, either order")
+        << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString();
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << Task::Refused
+                                    << QStringLiteral("unknown option '--frobnicate'");
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << Task::Refused << QStringLiteral("unknown option '-x'");
+    QTest::newRow("a stray argument")
+        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("unexpected argument");
+    QTest::newRow("another table") << QStringList{"--progress", "--csv=players"} << Task::Refused
+                                   << QStringLiteral("--csv=players");
+    QTest::newRow("CSV without progress")
+        << QStringList{"--csv"} << Task::Refused << QStringLiteral("--csv goes with --progress");
+    QTest::newRow("a toolkit option without its value")
+        << QStringList{"-platform"} << Task::Refused << QStringLiteral("needs a value");
+}
+
+void TestCommandLine::reads() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Task, task);
+    QFETCH(QString, problem);
+    std::vector<std::string> argv{"sochtilka"};
+    for (const QString& argument : arguments) {
+        argv.push_back(argument.toStdString());
+    }
+    const Command command = ReadCommandLine(argv);
+    QCOMPARE(command.task, task);
+    QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
+    QCOMPARE(command.problem.empty(), problem.isEmpty());
+}
+
+void TestCommandLine::answersWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray(HelpText().c_str())
+                          << QByteArray();
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << QByteArray("sochtilka " SOCH_VERSION "\n") << QByteArray();
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << 2 << QByteArray()
+        << QByteArray("sochtilka: unknown option '--frobnicate'\nTry 'sochtilka --help'.\n");
+}
+
+void TestCommandLine::answersWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Finished finished = Run(QStringLiteral(SOCH_PROGRAM), arguments);
+    QCOMPARE(finished.err, err);
+    QCOMPARE(finished.out, out);
+    QCOMPARE(finished.exitCode, exitCode);
+}
+
+void TestCommandLine::writesFiguresWithoutDisplay_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("csv");
+
+    QTest::newRow("per player and count") << QStringLiteral("--csv")
+                                          << QByteArray(
+                                                 "player,cubes,games,wins,too_few,too_many\r\n"
+                                                 "Игрок,3,1,1,0,0\r\n"
+                                                 "Вася,5,2,2,0,0\r\n"
+                                                 "Вася,7,2,0,1,1\r\n"
+                                                 "\"Ив, \"\"Ан\"\"\",12,1,0,1,0\r\n"
+                                                 "\"a\"\"b\",1,1,1,0,0\r\n");
+    QTest::newRow("per run") << QStringLiteral("--csv=runs")
+                             << QByteArray(
+                                    "player,started,games,wins\r\n"
+                                    "Игрок,,1,1\r\n"
+                                    "Вася,2026-12-15 20:31:05,3,1\r\n"
+                                    "\"Ив, \"\"Ан\"\"\",2026-12-16 08:00:00,1,0\r\n"
+                                    "Вася,2026-12-17 09:10:11,1,1\r\n"
+                                    "\"a\"\"b\",2026-12-18 10:00:00,1,1\r\n");
+}
+
+void TestCommandLine::writesFiguresWithoutDisplay() {
+    QFETCH(QString, table);
+    QFETCH(QByteArray, csv);
+    // A copy of the program in a folder of its own reads the history beside it.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(QStringLiteral("sochtilka"));
+    QVERIFY(QFile::copy(QStringLiteral(SOCH_PROGRAM), program));
+    const QString history = folder.filePath(QStringLiteral("История.txt"));
+    // Windows-1251, with a cut last line the game is still writing.
+    WriteBytes(history,
+               QByteArray("   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"3\"\r\n"
+                          "\xc2\xe0\xf1\xff :> 15.12.2026 20:31:05\r\n"
+                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r\n"
+                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+                          "\xed\xee 7, \xe0 \xed\xe5 6!\r\n"
+                          "   \xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0\xfb: dlinax = 10; dlinay = 10; "
+                          "tim = 1000; legko = 2\r\n"
+                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+                          "\xed\xee 7, \xe0 \xed\xe5 9!\r\n"
+                          "\xc8\xe2, \"\xc0\xed\" :> 16.12.2026 08:00:00\r\n"
+                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+                          "\xed\xee 12, \xe0 \xed\xe5 11!\r\n"
+                          "\xc2\xe0\xf1\xff :> 17.12.2026 09:10:11\n"
+                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r"
+                          "a\"b :> 18.12.2026 10:00:00\r\n"
+                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"1\"\r\n"
+                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"2"));
+    const QByteArray before = ReadBytes(history);
+
+    const Finished finished = Run(program, {QStringLiteral("--progress"), table});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.out, csv);
+    QCOMPARE(finished.exitCode, 0);
+    QCOMPARE(ReadBytes(history), before);
+    QStringList entries = Entries(folder.path());
+    entries.sort();
+    QStringList expected{QStringLiteral("sochtilka"), QStringLiteral("История.txt")};
+    expected.sort();
+    QCOMPARE(entries, expected);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,279 @@
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <array>
+#include <map>
+
+#include "settings/historyfigures.h"
+#include "settings/settingsadvice.h"
+#include "tests/support/filebytes.h"
+#include "textfiles/cp1251.h"
+
+// The history's figures read from real files, line shapes and line ends as old and new copies of
+// the game and hand edits leave them; and the advice drawn from them.
+class TestHistoryFigures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readsLineShapes_data();
+    void readsLineShapes();
+    void absentHistoryHasNoFigures();
+    void readingChangesNothing();
+    void keepsTheSettingsOfTheLastGame();
+    void advice_data();
+    void advice();
+
+private:
+    QString Path() const { return dir_->filePath(QStringLiteral("История.txt")); }
+    // Written in Windows-1251, as the game writes; raw bytes pass through untouched.
+    void WriteHistory(const QByteArray& utf8OrRaw);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+namespace {
+
+QByteArray Cp1251(const QByteArray& utf8) {
+    std::string bytes;
+    if (!Utf8ToCp1251(utf8.toStdString(), bytes)) {
+        return utf8;  // already the bytes wanted
+    }
+    return QByteArray::fromStdString(bytes);
+}
+
+// The figures in a short form a row of the table can state: per player "name:cubes=games/wins/
+// too few/too many", then per run "name@started=games/wins".
+QString Summary(const HistoryFigures& figures) {
+    QStringList parts;
+    for (const PlayerFigures& player : figures.players) {
+        for (const auto& [cubes, count] : player.byCount) {
+            parts << QStringLiteral("%1:%2=%3/%4/%5/%6")
+                         .arg(QString::fromStdString(player.name))
+                         .arg(cubes)
+                         .arg(count.games)
+                         .arg(count.wins)
+                         .arg(count.tooFew)
+                         .arg(count.tooMany);
+        }
+    }
+    for (const RunFigures& run : figures.runs) {
+        parts << QStringLiteral("%1@%2=%3/%4")
+                     .arg(QString::fromStdString(figures.players[run.player].name),
+                          QString::fromStdString(run.started))
+                     .arg(run.games)
+                     .arg(run.wins);
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+PlayerFigures PlayerWith(std::map<int, CountFigures> byCount) {
+    return {"Вася", std::move(byCount), GameSettings{}};
+}
+
+}  // namespace
+
+void TestHistoryFigures::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestHistoryFigures::WriteHistory(const QByteArray& text) {
+    WriteBytes(Path(), Cp1251(text));
+}
+
+void TestHistoryFigures::readsLineShapes_data() {
+    QTest::addColumn<QByteArray>("history");  // UTF-8, written as Windows-1251
+    QTest::addColumn<QString>("figures");
+
+    const QByteArray name = "Вася :> 15.12.2026 20:31:05\r\n";
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("a name alone is a run without games")
+        << name << QStringLiteral("Вася@2026-12-15 20:31:05=0/0");
+    QTest::newRow("win") << name + "   Победа! Всего \"5\"\r\n"
+                         << QStringLiteral("Вася:5=1/1/0/0 | Вася@2026-12-15 20:31:05=1/1");
+    QTest::newRow("win with no cube")
+        << name + "   Победа! Всего \"0\"\r\n"
+        << QStringLiteral("Вася:0=1/1/0/0 | Вася@2026-12-15 20:31:05=1/1");
+    QTest::newRow("losses too few, too many, negative")
+        << name +
+               "   Поражение! Правильно 7, а не 6!\r\n"
+               "   Поражение! Правильно 7, а не 0!\r\n"
+               "   Поражение! Правильно 7, а не 9!\r\n"
+               "   Поражение! Правильно 3, а не -3!\r\n"
+        << QStringLiteral("Вася:3=1/0/1/0 | Вася:7=3/0/2/1 | Вася@2026-12-15 20:31:05=4/0");
+    QTest::newRow("a hand-made loss with the right answer is neither too few nor too many")
+        << name + "   Поражение! Правильно 4, а не 4!\r\n"
+        << QStringLiteral("Вася:4=1/0/0/0 | Вася@2026-12-15 20:31:05=1/0");
+    QTest::newRow("settings lines count for nothing")
+        << name + "   Параметры: dlinax = 10; dlinay = 10; tim = 1000; legko = 2\r\n"
+        << QStringLiteral("Вася@2026-12-15 20:31:05=0/0");
+    QTest::newRow("verdicts before any name line are a first run of Игрок")
+        << "   Победа! Всего \"2\"\r\n" + name + "   Победа! Всего \"3\"\r\n"
+        << QStringLiteral(
+               "Игрок:2=1/1/0/0 | Вася:3=1/1/0/0 | Игрок@=1/1 | "
+               "Вася@2026-12-15 20:31:05=1/1");
+    QTest::newRow("a later Игрок is the same player")
+        << QByteArray(
+               "   Победа! Всего \"2\"\r\nИгрок :> 01.01.2027 00:00:00\r\n   Победа! Всего "
+               "\"2\"\r\n")
+        << QStringLiteral("Игрок:2=2/2/0/0 | Игрок@=1/1 | Игрок@2027-01-01 00:00:00=1/1");
+    QTest::newRow("players in the order they first appear, runs in the history's")
+        << QByteArray(
+               "Петя :> 01.01.2027 10:00:00\r\n   Победа! Всего \"5\"\r\n"
+               "Вася :> 01.01.2027 11:00:00\r\n   Победа! Всего \"1\"\r\n"
+               "Петя :> 02.01.2027 09:00:00\r\n   Поражение! Правильно 2, а не 3!\r\n")
+        << QStringLiteral(
+               "Петя:2=1/0/0/1 | Петя:5=1/1/0/0 | Вася:1=1/1/0/0 | "
+               "Петя@2027-01-01 10:00:00=1/1 | Вася@2027-01-01 11:00:00=1/1 | "
+               "Петя@2027-01-02 09:00:00=1/0");
+    QTest::newRow("odd names: comma, quotes, the name mark inside, spaces")
+        << QByteArray(
+               "Ив, \"Ан\" :> 1 :> 02.03.2027 04:05:06\r\n   Победа! Всего \"1\"\r\n"
+               "  x  :> 02.03.2027 04:05:07\r\n")
+        << QStringLiteral(
+               "Ив, \"Ан\" :> 1:1=1/1/0/0 | Ив, \"Ан\" :> 1@2027-03-02 04:05:06=1/1 | "
+               "  x @2027-03-02 04:05:07=0/0");
+    QTest::newRow("a name line with another time separator")
+        << QByteArray("Вася :> 15.12.2026 20.31.05\r\n")
+        << QStringLiteral("Вася@2026-12-15 20:31:05=0/0");
+    QTest::newRow("shapes that only look like the game's are skipped")
+        << name +
+               "   Победа! Всего \"5\" \r\n"            // a space after
+               "   Победа! Всего 5\r\n"                 // no quotes
+               "  Победа! Всего \"5\"\r\n"              // two spaces
+               "   Победа! Всего \"99999999999\"\r\n"   // beyond %d
+               "   Поражение! Правильно 7, а не 6\r\n"  // no "!"
+               "   Поражение! Правильно , а не 6!\r\n"
+               "Петя :> 32.12.2026 20:31:05\r\n"  // no such day
+               "Петя :> 15.12.2026 24:00:00\r\n"
+               "Петя:> 15.12.2026 20:31:05\r\n"
+               "Петя :> 15.12.26 20:31:05\r\n"
+               "\r\n"
+        << QStringLiteral("Вася@2026-12-15 20:31:05=0/0");
+    QTest::newRow("CR, LF and CR LF line ends alike")
+        << name + "   Победа! Всего \"1\"\r   Победа! Всего \"1\"\n   Победа! Всего \"1\"\r\n"
+        << QStringLiteral("Вася:1=3/3/0/0 | Вася@2026-12-15 20:31:05=3/3");
+    QTest::newRow("LF CR is two breaks")
+        << name + "   Победа! Всего \"1\"\n\r   Победа! Всего \"1\"\n"
+        << QStringLiteral("Вася:1=2/2/0/0 | Вася@2026-12-15 20:31:05=2/2");
+    QTest::newRow("a cut last line is left out")
+        << name + "   Победа! Всего \"1\"\r\n   Победа! Всего \"2\""
+        << QStringLiteral("Вася:1=1/1/0/0 | Вася@2026-12-15 20:31:05=1/1");
+    QTest::newRow("a last line ended by a lone CR is whole")
+        << name + "   Победа! Всего \"2\"\r"
+        << QStringLiteral("Вася:2=1/1/0/0 | Вася@2026-12-15 20:31:05=1/1");
+    QTest::newRow("bytes that are no letter keep their characters")
+        << QByteArray(
+               "\x98\xB9\x01 :> 15.12.2026 20:31:05\r\n   \xCF\xEE\xE1\xE5\xE4\xE0! "
+               "\xC2\xF1\xE5\xE3\xEE \"3\"\r\n")
+        << QString::fromUtf16(
+               u"\u0098\u2116\u0001:3=1/1/0/0 | \u0098\u2116\u0001@2026-12-15 "
+               u"20:31:05=1/1");
+}
+
+void TestHistoryFigures::readsLineShapes() {
+    QFETCH(QByteArray, history);
+    QFETCH(QString, figures);
+    WriteHistory(history);
+    const std::optional<HistoryFigures> read = ReadHistoryFigures(Path().toStdString());
+    QVERIFY(read);
+    QCOMPARE(Summary(*read), figures);
+}
+
+void TestHistoryFigures::absentHistoryHasNoFigures() {
+    const std::optional<HistoryFigures> read = ReadHistoryFigures(Path().toStdString());
+    QVERIFY(read);
+    QVERIFY(read->players.empty() && read->runs.empty());
+    QVERIFY(Entries(dir_->path()).isEmpty());
+}
+
+void TestHistoryFigures::readingChangesNothing() {
+    // Stored under another letter case, as the game finds it too.
+    const QString stored = dir_->filePath(QStringLiteral("ИСТОРИЯ.TXT"));
+    const QByteArray bytes =
+        Cp1251("Вася :> 15.12.2026 20:31:05\r\n   Победа! Всего \"5\"\r\n   Победа! Всего \"6\"");
+    WriteBytes(stored, bytes);
+    QVERIFY(QFile::setPermissions(stored, QFile::ReadOwner | QFile::ReadGroup));
+    struct stat before {};
+    QCOMPARE(stat(QFile::encodeName(stored).constData(), &before), 0);
+
+    const std::optional<HistoryFigures> read = ReadHistoryFigures(Path().toStdString());
+    QVERIFY(read);
+    QCOMPARE(Summary(*read), QStringLiteral("Вася:5=1/1/0/0 | Вася@2026-12-15 20:31:05=1/1"));
+
+    struct stat after {};
+    QCOMPARE(stat(QFile::encodeName(stored).constData(), &after), 0);
+    QCOMPARE(ReadBytes(stored), bytes);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    // No lock file, no copy, nothing beside it.
+    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("ИСТОРИЯ.TXT")});
+}
+
+void TestHistoryFigures::keepsTheSettingsOfTheLastGame() {
+    WriteHistory(
+        "Вася :> 15.12.2026 20:31:05\r\n"
+        "   Победа! Всего \"5\"\r\n"
+        "   Параметры: dlinax = 10; dlinay = 6; tim = 3000; legko = 4\r\n"
+        "   Победа! Всего \"5\"\r\n"
+        "   Параметры: dlinax = 5; dlinay = 5; tim = 9000; legko = 9\r\n"
+        "Петя :> 15.12.2026 20:40:00\r\n");
+    const std::optional<HistoryFigures> read = ReadHistoryFigures(Path().toStdString());
+    QVERIFY(read);
+    QCOMPARE(read->players.size(), std::size_t{2});
+    const GameSettings vasya = read->players[0].settings;
+    QCOMPARE((std::array{vasya.dlinax, vasya.dlinay, vasya.tim, vasya.legko}),
+             (std::array{10, 6, 3000, 4}));
+    // A player without a game has those in force when the name line came.
+    const GameSettings petya = read->players[1].settings;
+    QCOMPARE((std::array{petya.dlinax, petya.dlinay, petya.tim, petya.legko}),
+             (std::array{5, 5, 9000, 9}));
+}
+
+void TestHistoryFigures::advice_data() {
+    QTest::addColumn<int>("rightUpTo");  // every game up to this count won, every one above lost
+    QTest::addColumn<int>("gamesPerCount");
+    QTest::addColumn<double>("fewestCubes");
+    QTest::addColumn<double>("mostCubes");
+    QTest::addColumn<int>("time");
+
+    // Counts 1 to 12 played; the aim sits a little below the last count always won.
+    QTest::newRow("wins up to 6") << 6 << 2 << 4.0 << 7.0 << 5000;
+    QTest::newRow("wins up to 10") << 10 << 2 << 7.5 << 11.0 << 5000;
+    QTest::newRow("wins nothing: one of the easiest fields and more time")
+        << 0 << 2 << 0.0 << 4.0 << 6000;
+    QTest::newRow("wins everything: a few more cubes than played")
+        << 100 << 2 << 13.0 << 18.0 << 5000;
+}
+
+void TestHistoryFigures::advice() {
+    QFETCH(int, rightUpTo);
+    QFETCH(int, gamesPerCount);
+    QFETCH(double, fewestCubes);
+    QFETCH(double, mostCubes);
+    QFETCH(int, time);
+    std::map<int, CountFigures> byCount;
+    for (int cubes = 1; cubes <= 12; ++cubes) {
+        const bool won = cubes <= rightUpTo;
+        byCount[cubes] = {gamesPerCount, won ? gamesPerCount : 0, won ? 0 : gamesPerCount, 0};
+    }
+    const std::optional<SettingsAdvice> advice = AdviseSettings(PlayerWith(byCount));
+    QVERIFY(advice);
+    QVERIFY2(advice->cubes >= fewestCubes && advice->cubes <= mostCubes,
+             qPrintable(QString::number(advice->cubes)));
+    QCOMPARE(advice->settings.tim, time);
+    const GameSettings& s = advice->settings;
+    QVERIFY(s.dlinax >= 5 && s.dlinax <= 10 && s.dlinay >= 5 && s.dlinay <= 10);
+    QVERIFY(s.legko >= 2 && s.legko <= 10);
+    // Too few games give no advice.
+    QVERIFY(!AdviseSettings(PlayerWith({{3, {kGamesForAdvice - 1, 1, 0, 0}}})));
+}
+
+QTEST_GUILESS_MAIN(TestHistoryFigures)
+#include "tst_historyfigures.moc"
