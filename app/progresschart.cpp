@@ -17,7 +17,7 @@ const QColor kTooMany(0x00, 0x60, 0xFF);
 const QColor kOtherLoss(0xC0, 0x00, 0x00);
 
 constexpr int kMargin = 8;
-constexpr int kBarWidth = 200;
+constexpr int kBarWidth = 150;
 constexpr int kGap = 8;
 
 struct Part {

@@ -65,7 +65,8 @@ QString AdviceText(const PlayerFigures& player, int games) {
         .arg(s.tim)
         .arg(s.legko - kHardestLegko + 1)
         .arg(kEasiestLegko - kHardestLegko + 1)
-        .arg(Cubes(static_cast<int>(std::lround(advice->cubes))));
+        .arg(CountedWord(static_cast<int>(std::lround(advice->cubes)), u"кубика", u"кубиков",
+                         u"кубиков"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,6 +24,9 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     for (const PlayerFigures& player : figures_.players) {
         players->addItem(QString::fromStdString(player.name));
     }
+    // Wide enough for the usual names; a longer one is cut at the list's edge, whole in the chart.
+    players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 180) +
+                           2 * players->frameWidth() + 24);
     chart = new ProgressChart;
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(chart);
@@ -41,6 +46,7 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     if (figures_.players.empty()) {
         players->setEnabled(false);
         scroll_->hide();
+        resize(480, 240);
         advice->setText(unread ? QStringLiteral("Историю игр не удалось прочитать.")
                                : QStringLiteral("В истории пока нет ни одной игры."));
     } else {
@@ -48,10 +54,6 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
         players->setCurrentRow(static_cast<int>(figures_.runs.back().player));
     }
     players->setFocus();
-    // Wide enough for the usual names; a longer one is cut at the list's edge, whole in the chart.
-    players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 240) +
-                           2 * players->frameWidth() + 24);
-    resize(760, 480);
 }
 
 void ProgressWindow::ShowPlayer(int index) {
@@ -61,4 +63,21 @@ void ProgressWindow::ShowPlayer(int index) {
     const PlayerProgress progress = ProgressOf(figures_, static_cast<std::size_t>(index));
     chart->Show(progress);
     advice->setText(progress.advice);
+    FitChart();
+}
+
+void ProgressWindow::FitChart() {
+    // Grows to show the chart whole where the screen has room; the scroll area shows the rest.
+    const int frames = 2 * scroll_->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int width = margins.left() + players->width() + spacing + chart->width() + frames +
+                      scrollBar + margins.right();
+    const int adviceHeight = advice->heightForWidth(chart->width() + frames + scrollBar);
+    const int height = margins.top() + chart->height() + frames + scrollBar + spacing +
+                       adviceHeight + margins.bottom();
+    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    resize(std::max(this->width(), std::min(width, room.width())),
+           std::max(this->height(), std::min(height, room.height())));
 }

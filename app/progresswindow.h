@@ -24,6 +24,7 @@ public:
 
 private:
     void ShowPlayer(int index);
+    void FitChart();
 
     HistoryFigures figures_;
     QScrollArea* scroll_;
