@@ -21,3 +21,5 @@ echo
 "$build/bench/sochtilka_bench" GameTick
 echo
 "$build/bench/sochtilka_bench" TextFiles
+echo
+"$build/bench/sochtilka_bench" HistoryFigures
