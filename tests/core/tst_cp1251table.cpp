@@ -100,3 +100,16 @@ TEST_CASE("UTF-8 names in Windows-1251") {
         }
     }
 }
+
+// The history's names go out as UTF-8; every byte has a form that converts back to it.
+TEST_CASE("Windows-1251 bytes in UTF-8 and back") {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+    }
+    const std::string utf8 = Cp1251ToUtf8(all);
+    std::string back;
+    CHECK(Utf8ToCp1251(utf8, back));
+    CHECK(back == all);
+    CHECK(Cp1251ToUtf8("\xC8\xE3\xF0\xEE\xEA \xB9\x98") == "Игрок №\xC2\x98");
+}
