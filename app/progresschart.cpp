@@ -29,7 +29,6 @@ struct Part {
 
 ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
     setFont(PixelFont(13));
-    setAutoFillBackground(false);
 }
 
 void ProgressChart::Show(const PlayerProgress& progress) {

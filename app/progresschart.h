@@ -18,7 +18,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Rows and headings from the top, in the order they are drawn.
     int RowHeight() const;
     int LabelWidth() const;
     void Resize();

@@ -40,7 +40,7 @@ QString RowFigures(const ProgressRow& row) {
 
 // "yyyy-mm-dd hh:mm:ss" as a player reads it: "dd.mm.yyyy hh:mm".
 QString RunLabel(const std::string& started) {
-    if (started.size() != 19) {
+    if (started.empty()) {
         return QStringLiteral("без даты");
     }
     const QString stamp = QString::fromLatin1(started);

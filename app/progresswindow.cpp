@@ -11,7 +11,6 @@
 
 #include "app/progresschart.h"
 #include "app/progresstexts.h"
-#include "windows/apptitle.h"
 #include "windows/windowhabits.h"
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
@@ -24,7 +23,8 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     for (const PlayerFigures& player : figures_.players) {
         players->addItem(QString::fromStdString(player.name));
     }
-    // Wide enough for the usual names; a longer one is cut at the list's edge, whole in the chart.
+    // Wide enough for the usual names; a longer one scrolls the list sideways, and the chart's
+    // heading shows it whole.
     players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 180) +
                            2 * players->frameWidth() + 24);
     chart = new ProgressChart;
