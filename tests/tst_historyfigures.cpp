@@ -3,12 +3,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "settings/historyfigures.h"
 #include "settings/settingsadvice.h"
 #include "tests/support/filebytes.h"
 #include "textfiles/cp1251.h"
+#include "textfiles/textfiles.h"
 
 // The history's figures read from real files, line shapes and line ends as old and new copies of
 // the game and hand edits leave them; and the advice drawn from them.
@@ -21,6 +24,7 @@ private slots:
     void readsLineShapes();
     void absentHistoryHasNoFigures();
     void readingChangesNothing();
+    void readsWhileTheGameAppends();
     void keepsTheSettingsOfTheLastGame();
     void advice_data();
     void advice();
@@ -214,6 +218,46 @@ void TestHistoryFigures::readingChangesNothing() {
     QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
     // No lock file, no copy, nothing beside it.
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("ИСТОРИЯ.TXT")});
+}
+
+void TestHistoryFigures::readsWhileTheGameAppends() {
+    constexpr int kFirstGames = 2000;
+    QByteArray history = "Вася :> 15.12.2026 20:31:05\r\n";
+    for (int i = 0; i < kFirstGames; ++i) {
+        history += "   Победа! Всего \"5\"\r\n";
+    }
+    WriteHistory(history);
+    const std::string path = Path().toStdString();
+    const std::string win = Cp1251("   Победа! Всего \"5\"").toStdString();
+
+    // The game's own append, as fast as it goes, for as long as the reads take.
+    std::atomic<int> appended{0};
+    std::atomic<bool> stop{false};
+    std::thread game([&] {
+        while (!stop) {
+            AppendLine(path, win);
+            ++appended;
+        }
+    });
+    const auto endGame = qScopeGuard([&] {
+        stop = true;
+        game.join();
+    });
+    // Reads go on until the game has appended a good many lines meanwhile, however fast either is.
+    for (int read = 0; read < 20 || appended < 100; ++read) {
+        const int before = appended;
+        const std::optional<HistoryFigures> figures = ReadHistoryFigures(path);
+        const int after = appended;
+        QVERIFY(figures && figures->runs.size() == 1);
+        // Every line appended before the read began, and no more than were appended by its end
+        // (one more may be in place before its count goes up).
+        const int games = figures->runs[0].games;
+        QVERIFY2(
+            games >= kFirstGames + before && games <= kFirstGames + after + 1,
+            qPrintable(
+                QStringLiteral("%1 games, %2 to %3 appended").arg(games).arg(before).arg(after)));
+        QCOMPARE(figures->runs[0].wins, games);
+    }
 }
 
 void TestHistoryFigures::keepsTheSettingsOfTheLastGame() {
