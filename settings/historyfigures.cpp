@@ -103,6 +103,9 @@ std::optional<std::string> ReadStamp(std::string_view stamp) {
     return started;
 }
 
+// The most cubes a grid of 16 x 16 cells holds; only a hand-edited settings file gives more.
+constexpr std::size_t kCachedCounts = 257;
+
 // A name line is the name, " :> " and the stamp; the name may hold anything, " :> " too, so the
 // line is read from its end.
 constexpr std::string_view kNameMark = " :> ";
@@ -142,13 +145,12 @@ void HistoryReader::Take(std::string_view line) {
 }
 
 std::size_t HistoryReader::PlayerNamed(const std::string& name) {
-    // Name lines come once a run, so a walk through the players costs nothing that shows.
-    for (std::size_t i = 0; i < figures_.players.size(); ++i) {
-        if (figures_.players[i].name == name) {
-            return i;
-        }
+    const auto [found, added] = playerNamed_.try_emplace(name, figures_.players.size());
+    if (!added) {
+        return found->second;
     }
     figures_.players.push_back({name, {}, settings_});
+    countsAt_.emplace_back(kCachedCounts, nullptr);
     return figures_.players.size() - 1;
 }
 
@@ -160,9 +162,16 @@ RunFigures& HistoryReader::CurrentRun() {
 }
 
 void HistoryReader::Count(int cubes, int answer, bool won) {
+    CountFigures* uncached = nullptr;
     RunFigures& run = CurrentRun();
     PlayerFigures& player = figures_.players[run.player];
-    CountFigures& count = player.byCount[cubes];
+    std::vector<CountFigures*>& countsAt = countsAt_[run.player];
+    const bool cached = cubes >= 0 && cubes < static_cast<int>(countsAt.size());
+    CountFigures*& at = cached ? countsAt[static_cast<std::size_t>(cubes)] : uncached;
+    if (at == nullptr) {
+        at = &player.byCount[cubes];  // a map keeps its elements where they are
+    }
+    CountFigures& count = *at;
     ++run.games;
     ++count.games;
     if (won) {
@@ -180,7 +189,7 @@ std::optional<HistoryFigures> ReadHistoryFigures(const std::string& path) {
     HistoryReader reader;
     switch (ReadFinishedLines(path, [&reader](std::string_view line) { reader.Take(line); })) {
         case LinesRead::Read:
-            return reader.figures();
+            return std::move(reader).figures();
         case LinesRead::Absent:
             return HistoryFigures{};
         case LinesRead::Failed:

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "settings/gamesettings.h"
@@ -41,8 +43,14 @@ struct HistoryFigures {
 // belongs to the nearest name line above it; lines of any other shape are skipped.
 class HistoryReader {
 public:
+    HistoryReader() = default;
+    // It points into its own figures.
+    HistoryReader(const HistoryReader&) = delete;
+    HistoryReader& operator=(const HistoryReader&) = delete;
+
     void Take(std::string_view line);
-    const HistoryFigures& figures() const { return figures_; }
+    const HistoryFigures& figures() const& { return figures_; }
+    HistoryFigures figures() && { return std::move(figures_); }
 
 private:
     std::size_t PlayerNamed(const std::string& name);
@@ -50,7 +58,11 @@ private:
     void Count(int cubes, int answer, bool won);
 
     HistoryFigures figures_;
+    std::unordered_map<std::string, std::size_t> playerNamed_;
     GameSettings settings_;  // the last ones applied, or the game's defaults
+    // Per player, where the figures of the counts a grid can hold are, so that a long history
+    // does not look each verdict up in the map.
+    std::vector<std::vector<CountFigures*>> countsAt_;
 };
 
 // The figures of a history file, read without changing, making or locking anything; an absent file
