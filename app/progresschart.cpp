@@ -29,6 +29,8 @@ struct Part {
 
 ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
     setFont(PixelFont(13));
+    // Reached by Tab, so that a screen reader reads the figures and the arrows scroll them.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ProgressChart::Show(const PlayerProgress& progress) {

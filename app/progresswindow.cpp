@@ -31,6 +31,8 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(chart);
     scroll_->setAccessibleName(QStringLiteral("Успехи игрока"));
+    // The chart takes the focus instead, and the keys it leaves scroll it here.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     advice = new QLabel(this);
     advice->setWordWrap(true);
     advice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

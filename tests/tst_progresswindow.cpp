@@ -73,10 +73,17 @@ void TestProgressWindow::showsTheLastPlayerFirst() {
                             "15.12.2026 20:31: 2 победы из 2 игр (100%)\n"
                             "Совет появится после 8 игр, пока сыграно 6."));
     QCOMPARE(window.advice->text(), QStringLiteral("Совет появится после 8 игр, пока сыграно 6."));
-    // The chart holds every row whole: the scroll area shows the rest.
-    QVERIFY(window.chart->width() > 0 && window.chart->height() > 0);
 
-    QTest::keyClick(window.players, Qt::Key_Escape);
+    QTest::keyClick(window.players, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.chart);
+    // The keys the chart leaves scroll it where the window is too small to show it whole.
+    window.resize(window.players->width() + 100, 150);
+    QTRY_COMPARE(window.height(), 150);
+    QCOMPARE(window.chart->y(), 0);
+    QTest::keyClick(window.chart, Qt::Key_Down);
+    QVERIFY(window.chart->y() < 0);
+
+    QTest::keyClick(window.chart, Qt::Key_Escape);
     QTRY_VERIFY(!window.isVisible());
 }
 
