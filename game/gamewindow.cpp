@@ -210,20 +210,19 @@ QString TForm2::AskName() {
 }
 
 void TForm2::RepaintGrid() {
-    Label1->Draw({GridDrawing::Kind::Repaint, QString()});
+    Label1->Draw({.kind = GridDrawing::Kind::Repaint});
 }
 
 void TForm2::DrawWelcome() {
-    Label1->Draw({GridDrawing::Kind::Welcome, ApplicationTitle()});
+    Label1->Draw({.kind = GridDrawing::Kind::Welcome, .text = ApplicationTitle()});
 }
 
 void TForm2::DrawCube(int column, int row, const QString& text) {
-    Label1->Draw({GridDrawing::Kind::Cube, text, column, row});
+    Label1->Draw({.kind = GridDrawing::Kind::Cube, .text = text, .column = column, .row = row});
 }
 
 void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
-    Label1->Draw({GridDrawing::Kind::Verdict, outcome.playerName, outcome.cubeCount,
-                  outcome.playerAnswer, &verdict});
+    Label1->Draw({.kind = GridDrawing::Kind::Verdict, .verdict = &verdict, .outcome = outcome});
 }
 
 void TForm2::SetStatus(const QString& text) {

@@ -10,6 +10,8 @@ struct Outcome {
     QString playerName;
     int cubeCount = 0;
     int playerAnswer = 0;
+
+    bool operator==(const Outcome&) const = default;
 };
 
 // One line of a verdict's picture on the grid, its top-left corner at topLeft.
