@@ -63,7 +63,7 @@ QList<QPoint> CubesShown(const QImage& grid) {
 }
 
 QImage Cell(const QImage& grid, QPoint cell) {
-    return grid.copy(QRect(cell * kCellSize, QSize(kCellSize, kCellSize)));
+    return grid.copy(CellArea(cell.x(), cell.y()));
 }
 
 class PaintCounter : public QObject {
@@ -290,13 +290,15 @@ void GameWindowTest::creation() {
     window->show();
 
     QCOMPARE(window->windowTitle(), QStringLiteral("Сочтилка"));
-    QCOMPARE(window->Label1->size(), layout.grid);
-    QCOMPARE(window->Label1->image().size(), layout.grid);
+    QCOMPARE(window->Label1->geometry(), layout.grid);
+    QCOMPARE(window->Label1->image().size(), layout.grid.size());
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->clientArea()->size(), layout.clientArea);
-    QCOMPARE(window->Label2->x(), layout.controlsLeft);
-    QCOMPARE(window->Edit1->x(), layout.controlsLeft);
-    QCOMPARE(window->Button1->x(), layout.buttonLeft);
+    QCOMPARE(window->Label2->pos(), layout.status);
+    QCOMPARE(window->Label3->pos(), layout.hints);
+    QCOMPARE(window->Label4->pos(), layout.question);
+    QCOMPARE(window->Edit1->geometry(), layout.answerBox);
+    QCOMPARE(window->Button1->geometry(), layout.checkButton);
     QCOMPARE(window->Label2->text(), QStringLiteral("Нет имени игрока!"));
     QCOMPARE(window->Label3->text(), QString());
     QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
@@ -496,7 +498,7 @@ void GameWindowTest::dialogsAbandonTheGame() {
 
     QCOMPARE(shown, settingsCommand ? &settingsDialog : &helpDialog);
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
-    QCOMPARE(window->Label1->image().size(), layoutAfter.grid);
+    QCOMPARE(window->Label1->image().size(), layoutAfter.grid.size());
     QCOMPARE(window->clientArea()->size(), layoutAfter.clientArea);
     QVERIFY(IsWhite(window->Label1->image()));
     QCOMPARE(window->Edit1->isVisible(), duringAnswer);
@@ -598,10 +600,15 @@ void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
             QTest::addRow("%d x %d", columns, rows) << columns << rows;
         }
     }
+    for (int columns : {5, 10}) {
+        for (int rows = 1; rows < 5; ++rows) {
+            QTest::addRow("%d x %d, from a hand-edited file", columns, rows) << columns << rows;
+        }
+    }
 }
 
 // Every status line and hint, with the widest name, a win and a loss, at every grid size the
-// settings dialog allows.
+// settings dialog allows, and on grids too short to hold the answer panel beside them.
 void GameWindowTest::statusPanelStaysInsideTheWindow() {
     QFETCH(int, columns);
     QFETCH(int, rows);
@@ -644,7 +651,7 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
 void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
     const auto window = ShownWindow();
     const QImage grid = window->Label1->image();
-    QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid);
+    QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid.size());
     QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
     QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }

@@ -35,11 +35,6 @@ using Drawing = std::function<void(QImage&)>;
 // A drawing with its report of whether it changed any pixel.
 using ReportingDrawing = std::function<bool(QImage&)>;
 
-// The cell (column, row) of a grid, in pixels.
-QRect CellArea(int column, int row) {
-    return QRect(QPoint(column, row) * kCellSize, QSize(kCellSize, kCellSize));
-}
-
 // The picture of the verdict that the play cycle gives the outcome.
 void DrawOutcome(QImage& grid, const Outcome& outcome) {
     DrawVerdict(grid, VerdictOn(outcome), outcome);
@@ -75,7 +70,7 @@ void GridDrawingTest::drawings_data() {
 
     // The cubes are drawn by cells; the welcome screen and the verdicts by pixels, here on the
     // default 7 x 5 grid of 48-pixel cells.
-    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid.size();
     const QSize textGrid(336, 240);
     const QRect cell = CellArea(1, 2);
     const QPoint middle = cell.center() + QPoint(1, 1);
@@ -157,7 +152,7 @@ void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
     QTest::addColumn<QSize>("gridSize");
     QTest::addColumn<ReportingDrawing>("draw");
 
-    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid.size();
     QTest::newRow("cube") << defaultGrid << ReportingDrawing([](QImage& grid) {
         return DrawCube(grid, 1, 2, QString());
     });
