@@ -45,7 +45,8 @@ private:
     void TickCounting(PlayView& view);
     void TickDeciding(PlayView& view);
     void TickJudged(PlayView& view);
-    QString Status(const QString& format) const;
+    // A status text with the player's name, the line break and, in the countdown, its seconds.
+    QString Status(QStringView text, const QString& seconds = QString()) const;
 
     const GameSettings& settings_;
     HistoryLog& history_;

@@ -37,6 +37,5 @@ struct Verdict {
 // outcome. A new verdict is a new row of the table.
 const Verdict& VerdictOn(const Outcome& outcome);
 
-// A verdict's text with the outcome's parts in place, in one pass, so a "{count}" in the player's
-// name stays as typed.
+// A verdict's text with the outcome's parts in place.
 QString FillVerdictText(const char16_t* text, const Outcome& outcome, const QString& lineBreak);

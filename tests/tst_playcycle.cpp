@@ -100,6 +100,8 @@ private slots:
             << QStringLiteral("%2 {break}") << QStringLiteral("%2 {break}");
         QTest::newRow("placeholders in order")
             << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
+        QTest::newRow("named parts stay as typed")
+            << QStringLiteral("{seconds} {name}") << QStringLiteral("{seconds} {name}");
     }
 
     void welcomeAsksTheNameOnce() {
