@@ -28,6 +28,10 @@ constexpr Verdict kVerdicts[] = {
 
 }  // namespace
 
+std::span<const Verdict> Verdicts() {
+    return kVerdicts;
+}
+
 const Verdict& VerdictOn(const Outcome& outcome) {
     return *std::find_if(std::begin(kVerdicts), std::end(kVerdicts) - 1,
                          [&](const Verdict& verdict) { return verdict.applies(outcome); });

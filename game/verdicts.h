@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <span>
 
 // What a finished game is judged on.
 struct Outcome {
@@ -33,8 +34,11 @@ struct Verdict {
     const char16_t* history;
 };
 
+// Every verdict, one row each; a new verdict is a new row of the table.
+std::span<const Verdict> Verdicts();
+
 // The first verdict, in the order of the table, that applies; the last one applies to every
-// outcome. A new verdict is a new row of the table.
+// outcome.
 const Verdict& VerdictOn(const Outcome& outcome);
 
 // A verdict's text with the outcome's parts in place.

@@ -1,4 +1,3 @@
-#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/fixedmoment.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
@@ -28,35 +28,8 @@
 
 namespace {
 
-// 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
-DateTime StartMoment() {
-    return QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + (14 * 3600 + 7 * 60 + 9) / 86400.0;
-}
-
-DateTime After(DateTime moment, double milliseconds) {
-    return moment + milliseconds / kMillisecondsPerDay;
-}
-
-bool IsWhite(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != kWhite) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-int CountColour(const QImage& image, const QColor& colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
+using GameScreen::CountOf;
+using GameScreen::IsBlank;
 
 QList<QPoint> CubesShown(const QImage& grid) {
     return GameScreen::CubeCells(grid, grid.width() / kCellSize, grid.height() / kCellSize);
@@ -137,12 +110,17 @@ QString CutControl(const TForm2& window) {
         if (control->isVisible() &&
             (!client.contains(control->geometry()) ||
              (showsCaption && control->sizeHint().width() > control->width()))) {
-            return QStringLiteral("%1 spans %2..%3, needs %4, client area %5 wide")
+            return QStringLiteral(
+                       "%1 spans %2..%3 across and %4..%5 down, needs %6 across, client "
+                       "area %7 x %8")
                 .arg(QString::fromLatin1(name))
                 .arg(control->x())
                 .arg(control->geometry().right())
+                .arg(control->y())
+                .arg(control->geometry().bottom())
                 .arg(control->sizeHint().width())
-                .arg(client.width());
+                .arg(client.width())
+                .arg(client.height());
         }
     }
     return {};
@@ -292,7 +270,7 @@ void GameWindowTest::creation() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Сочтилка"));
     QCOMPARE(window->Label1->geometry(), layout.grid);
     QCOMPARE(window->Label1->image().size(), layout.grid.size());
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->clientArea()->size(), layout.clientArea);
     QCOMPARE(window->Label2->pos(), layout.status);
     QCOMPARE(window->Label3->pos(), layout.hints);
@@ -323,7 +301,7 @@ void GameWindowTest::welcomeShownAfterTheNamePrompt() {
     QCOMPARE(namePrompts_, 1);
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
     QCOMPARE(window->Label3->text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
-    QVERIFY(CountColour(window->Label1->image(), kLime) > 0);  // the welcome screen's title
+    QVERIFY(CountOf(window->Label1->image(), kLime) > 0);  // the welcome screen's title
     QVERIFY(errors_.isEmpty());
 }
 
@@ -363,7 +341,7 @@ void GameWindowTest::hiddenWindowDoesNotTick() {
 
     QCOMPARE(namePrompts_, 0);
     QCOMPARE(Status(*window), QStringLiteral("Нет имени игрока!"));
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
 }
 
 void GameWindowTest::gameAsThePlayerSeesIt_data() {
@@ -380,7 +358,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
     const DateTime start = now_;
 
     window->N2Click();
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     window->Timer1Timer();
     const QList<QPoint> cubes = CubesShown(window->Label1->image());
     QCOMPARE(cubes.size(), settings.dlinax * settings.dlinay);
@@ -389,7 +367,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
 
     now_ = After(start, settings.tim);
     window->Timer1Timer();
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QVERIFY(window->Edit1->isVisible() && window->Button1->isVisible() &&
             window->Label4->isVisible());
     QCOMPARE(window->Edit1->text(), QString());
@@ -407,7 +385,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
     for (int k = 0; k < cubes.size(); ++k) {
         DrawCube(expected, cubes[k].x(), cubes[k].y(), QString::number(k + 1));
         QCOMPARE(Cell(grid, cubes[k]), Cell(expected, cubes[k]));
-        QVERIFY(CountColour(Cell(grid, cubes[k]), kYellow) > 0);
+        QVERIFY(CountOf(Cell(grid, cubes[k]), kYellow) > 0);
     }
 
     now_ = After(checked, 3001);
@@ -438,7 +416,7 @@ void GameWindowTest::answerBoxEmptiedWhenShownAgain() {
 
     window->N2Click();
     QVERIFY(window->Edit1->isVisible());
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->Edit1->text(), QStringLiteral("35"));
 
     now_ = After(restart, game_->settings().tim);
@@ -477,7 +455,7 @@ void GameWindowTest::dialogsAbandonTheGame() {
         window->N2Click();
         window->Timer1Timer();
     }
-    QVERIFY(!IsWhite(window->Label1->image()) || duringAnswer);
+    QVERIFY(!IsBlank(window->Label1->image()) || duringAnswer);
 
     QDialog* shown = nullptr;
     QTimer::singleShot(0, this, [&] {
@@ -500,7 +478,7 @@ void GameWindowTest::dialogsAbandonTheGame() {
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     QCOMPARE(window->Label1->image().size(), layoutAfter.grid.size());
     QCOMPARE(window->clientArea()->size(), layoutAfter.clientArea);
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->Edit1->isVisible(), duringAnswer);
     window->Timer1Timer();
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
@@ -518,7 +496,7 @@ void GameWindowTest::answerTooLongIsReported() {
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(window->Edit1->isVisible());
     QCOMPARE(CubesShown(window->Label1->image()), cubes);  // already numbered
-    QVERIFY(CountColour(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
+    QVERIFY(CountOf(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
 }
 
 void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
@@ -652,8 +630,8 @@ void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
     const auto window = ShownWindow();
     const QImage grid = window->Label1->image();
     QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid.size());
-    QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
-    QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
+    QVERIFY(CountOf(grid, kBlue) > 0 && CountOf(grid, kLime) > 0);
+    QVERIFY(IsBlank(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }
 
 void GameWindowTest::keys_data() {
