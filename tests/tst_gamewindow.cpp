@@ -585,7 +585,7 @@ void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
     }
 }
 
-// Every status line and hint, with the widest name, a win and a loss, at every grid size the
+// Every status line and hint, with the widest name and every verdict, at every grid size the
 // settings dialog allows, and on grids too short to hold the answer panel beside them.
 void GameWindowTest::statusPanelStaysInsideTheWindow() {
     QFETCH(int, columns);
@@ -601,7 +601,10 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
     QVERIFY(window->Label2->text().startsWith(nameAnswer_));
     QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
 
-    for (const bool win : {true, false}) {
+    const int cubes = columns * rows;
+    for (const Verdict& verdict : Verdicts()) {
+        // The right count, or else a number no grid holds.
+        const bool right = &VerdictOn({nameAnswer_, cubes, cubes}) == &verdict;
         const DateTime start = now_;
         window->N2Click();
         window->Timer1Timer();
@@ -610,16 +613,14 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
         window->Timer1Timer();
         QVERIFY(window->Edit1->isVisible());
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
-        window->Edit1->setText(win ? QString::number(columns * rows)
-                                   : QStringLiteral("-2147483648"));
+        window->Edit1->setText(right ? QString::number(cubes) : QStringLiteral("-2147483648"));
         window->Button1Click();
         window->Timer1Timer();
         QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
         now_ = After(now_, 3001);
         window->Timer1Timer();
-        QCOMPARE(game_->cycle().stateWord(),
-                 win ? QStringLiteral("победа") : QStringLiteral("поражение"));
+        QCOMPARE(game_->cycle().stateWord(), QString::fromUtf16(verdict.stateWord));
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
     }
     QVERIFY(errors_.isEmpty());
