@@ -84,6 +84,7 @@ void TForm2::CreateControls() {
     Edit1 = new QLineEdit(client_);
     Edit1->setGeometry(0, 168, 233, 32);
     Edit1->setFont(PixelFont(19, true));
+    Edit1->setAccessibleName(LabelName(Label4->text()));
 
     Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
     Button1->setGeometry(0, 200, 161, 25);

@@ -160,17 +160,26 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text) {
 bool DrawWelcome(QImage& grid, const QString& title) {
     const int width = grid.width();
     const int height = grid.height();
-    return WriteTexts(grid,
-                      {QPoint(std::max(0, width / 2 - 145), 5),
-                       QStringLiteral("Добро пожаловать в игру"), 18, kBlue, kWhite},
-                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)), title,
-                       40, kRed, kLime});
+    const QStringList lines = WelcomeLines(title);
+    return WriteTexts(grid, {QPoint(std::max(0, width / 2 - 145), 5), lines[0], 18, kBlue, kWhite},
+                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)),
+                       lines[1], 40, kRed, kLime});
 }
 
 bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
-    const auto line = [&](const VerdictLine& picture) {
-        return GridText{picture.topLeft, FillVerdictText(picture.text, outcome, QString()),
-                        verdict.pointSize, QColor(verdict.colour), QColor(verdict.background)};
+    const QStringList lines = VerdictLines(verdict, outcome);
+    const auto line = [&](int i) {
+        return GridText{verdict.picture[i].topLeft, lines[i], verdict.pointSize,
+                        QColor(verdict.colour), QColor(verdict.background)};
     };
-    return WriteTexts(grid, line(verdict.picture[0]), line(verdict.picture[1]));
+    return WriteTexts(grid, line(0), line(1));
+}
+
+QStringList WelcomeLines(const QString& title) {
+    return {QStringLiteral("Добро пожаловать в игру"), title};
+}
+
+QStringList VerdictLines(const Verdict& verdict, const Outcome& outcome) {
+    return {FillVerdictText(verdict.picture[0].text, outcome, QString()),
+            FillVerdictText(verdict.picture[1].text, outcome, QString())};
 }

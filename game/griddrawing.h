@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "game/verdicts.h"
 
@@ -22,3 +23,7 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text);
 
 bool DrawWelcome(QImage& grid, const QString& title);
 bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);
+
+// What the welcome screen and a verdict write on the grid, line by line.
+QStringList WelcomeLines(const QString& title);
+QStringList VerdictLines(const Verdict& verdict, const Outcome& outcome);

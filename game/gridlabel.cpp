@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
+#include <optional>
 
 #include "game/griddrawing.h"
 
@@ -21,6 +22,22 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
                                {drawing.text, drawing.first, drawing.second});
     }
     return true;
+}
+
+// What a screen reader is told of the grid once the drawing is on it; a cube leaves it as it is.
+std::optional<QString> SpokenText(const GridDrawing& drawing) {
+    switch (drawing.kind) {
+        case GridDrawing::Kind::Repaint:
+            return QString();
+        case GridDrawing::Kind::Welcome:
+            return WelcomeLines(drawing.text).join(u'\n');
+        case GridDrawing::Kind::Verdict:
+            return VerdictLines(*drawing.verdict, {drawing.text, drawing.first, drawing.second})
+                .join(u'\n');
+        case GridDrawing::Kind::Cube:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -44,6 +61,10 @@ void GridLabel::Resize(QSize size) {
 void GridLabel::Draw(const GridDrawing& drawing) {
     if (unchanging_.contains(drawing)) {
         return;
+    }
+    if (const std::optional<QString> spoken = SpokenText(drawing)) {
+        // An accessibility event goes out with a changed name, none with the same one.
+        setAccessibleName(*spoken);
     }
     if (Run(image_, drawing)) {
         unchanging_.clear();

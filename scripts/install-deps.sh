@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev libgl-dev     # Qt 6 Widgets
+    qt6-base-private-dev       # the accessibility events turned on in a test
     libxcb1-dev                # the fade's steps sent to the X server as they are made
     fonts-liberation2          # Liberation Sans, the face of the windows and the grid
     fonts-dejavu-core          # stable font metrics for the layout tests
