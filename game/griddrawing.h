@@ -12,8 +12,9 @@
 // it changed any pixel, so that the screen is repainted only when the picture differs.
 
 // A white image for a grid of the given size, at 96 dots per inch so that point sizes come out
-// as many pixels as the game was drawn with.
-QImage MakeGridImage(QSize size);
+// as many pixels as the game was drawn with. On a scaled screen the image has pixelRatio pixels
+// for each of the windows' own, and everything is drawn at that resolution in the same places.
+QImage MakeGridImage(QSize size, qreal pixelRatio = 1.0);
 
 // Wipes everything drawn.
 bool RepaintGrid(QImage& grid);

@@ -52,7 +52,7 @@ GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
 }
 
 void GridLabel::Resize(QSize size) {
-    image_ = MakeGridImage(size);
+    image_ = MakeGridImage(size, devicePixelRatioF());
     unchanging_.clear();
     setFixedSize(size);
     update();
@@ -83,5 +83,8 @@ void GridLabel::ShowDrawing() {
 
 void GridLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
+    const QRect area = event->rect();
+    const qreal ratio = image_.devicePixelRatio();
+    painter.drawImage(area, image_,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
