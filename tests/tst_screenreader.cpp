@@ -23,21 +23,15 @@
 
 namespace {
 
-// The names and texts the accessibility events were sent for, as they stood when sent.
-struct HeardEvents {
-    QList<std::pair<QObject*, QAccessible::Event>> events;
-
-    bool Heard(QObject* object, QAccessible::Event type) const {
-        return events.contains(std::pair{object, type});
-    }
-};
-
-HeardEvents* heard = nullptr;
+// The accessibility events sent, by the object they were sent for.
+QList<std::pair<QObject*, QAccessible::Event>> heardEvents;
 
 void RecordEvent(QAccessibleEvent* event) {
-    if (heard != nullptr) {
-        heard->events.append({event->object(), event->type()});
-    }
+    heardEvents.append({event->object(), event->type()});
+}
+
+bool Heard(QObject* object, QAccessible::Event type) {
+    return heardEvents.contains(std::pair{object, type});
 }
 
 QString NameOf(QObject* object) {
@@ -84,7 +78,6 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Game> game_;
     DateTime now_ = 45000;
-    HeardEvents events_;
 };
 
 void ScreenReaderTest::initTestCase() {
@@ -93,13 +86,12 @@ void ScreenReaderTest::initTestCase() {
     QAccessible::installUpdateHandler(RecordEvent);
     // Qt sends its accessibility events only while a screen reader listens; offscreen none does.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-    heard = &events_;
 }
 
 void ScreenReaderTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    events_.events.clear();
+    heardEvents.clear();
 }
 
 void ScreenReaderTest::cleanup() {
@@ -197,39 +189,39 @@ void ScreenReaderTest::gridTellsTheWelcomeAndTheVerdict() {
     const auto window = ShownGameWindow();
     GridLabel* grid = window->Label1;
     QCOMPARE(NameOf(grid), QStringLiteral("Добро пожаловать в игру\nСочтилка"));
-    QVERIFY(events_.Heard(grid, QAccessible::NameChanged));
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
     QCOMPARE(NameOf(window->Label2), QStringLiteral("Аня!\nВыберите действие!"));
 
     // While the cubes are up the grid tells nothing: counting them is the game.
-    events_.events.clear();
+    heardEvents.clear();
     window->N2Click();
     window->Timer1Timer();
     const int cubes =
         int(GameScreen::CubeCells(grid->image(), game_->settings().dlinax, game_->settings().dlinay)
                 .size());
     QCOMPARE(NameOf(grid), QString());
-    QVERIFY(events_.Heard(grid, QAccessible::NameChanged));
-    QVERIFY(events_.Heard(window->Label2, QAccessible::NameChanged));
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
+    QVERIFY(Heard(window->Label2, QAccessible::NameChanged));
     QVERIFY(NameOf(window->Label2).startsWith(QStringLiteral("Аня!\nСосчитайте кубики!")));
 
-    events_.events.clear();
+    heardEvents.clear();
     now_ += Milliseconds(game_->settings().tim);
     window->Timer1Timer();
-    QVERIFY(events_.Heard(window->Label4, QAccessible::ObjectShow));
+    QVERIFY(Heard(window->Label4, QAccessible::ObjectShow));
     QCOMPARE(NameOf(window->Label4), QStringLiteral("Сколько кубиков было на\nигровом поле?"));
     QCOMPARE(NameOf(grid), QString());
 
     window->Edit1->setText(QString::number(cubes + 1));
     window->Button1Click();
-    events_.events.clear();
+    heardEvents.clear();
     now_ += Milliseconds(3001);
     window->Timer1Timer();
     QCOMPARE(NameOf(grid), QStringLiteral("Увы! Аня, Вы проиграли!\nПравильный ответ %1, а не %2!")
                                .arg(cubes)
                                .arg(cubes + 1));
-    QVERIFY(events_.Heard(grid, QAccessible::NameChanged));
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
     QCOMPARE(NameOf(window->Label2), QStringLiteral("Аня!\nВы проиграли!"));
-    QVERIFY(events_.Heard(window->Label2, QAccessible::NameChanged));
+    QVERIFY(Heard(window->Label2, QAccessible::NameChanged));
 }
 
 QTEST_MAIN(ScreenReaderTest)
