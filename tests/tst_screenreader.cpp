@@ -14,6 +14,7 @@
 #include "game/gamewindow.h"
 #include "game/gridlabel.h"
 #include "settings/settingsdialog.h"
+#include "tests/support/fixedmoment.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/keytyping.h"
 #include "windows/apptitle.h"
@@ -53,10 +54,6 @@ QStringList NamedControls(QWidget* window) {
     return names;
 }
 
-double Milliseconds(double count) {
-    return count / kMillisecondsPerDay;
-}
-
 }  // namespace
 
 class ScreenReaderTest : public QObject {
@@ -77,7 +74,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Game> game_;
-    DateTime now_ = 45000;
+    DateTime now_ = StartMoment();
 };
 
 void ScreenReaderTest::initTestCase() {
@@ -205,7 +202,7 @@ void ScreenReaderTest::gridTellsTheWelcomeAndTheVerdict() {
     QVERIFY(NameOf(window->Label2).startsWith(QStringLiteral("Аня!\nСосчитайте кубики!")));
 
     heardEvents.clear();
-    now_ += Milliseconds(game_->settings().tim);
+    now_ = After(now_, game_->settings().tim);
     window->Timer1Timer();
     QVERIFY(Heard(window->Label4, QAccessible::ObjectShow));
     QCOMPARE(NameOf(window->Label4), QStringLiteral("Сколько кубиков было на\nигровом поле?"));
@@ -214,7 +211,7 @@ void ScreenReaderTest::gridTellsTheWelcomeAndTheVerdict() {
     window->Edit1->setText(QString::number(cubes + 1));
     window->Button1Click();
     heardEvents.clear();
-    now_ += Milliseconds(3001);
+    now_ = After(now_, 3001);
     window->Timer1Timer();
     QCOMPARE(NameOf(grid), QStringLiteral("Увы! Аня, Вы проиграли!\nПравильный ответ %1, а не %2!")
                                .arg(cubes)
