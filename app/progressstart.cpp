@@ -8,6 +8,7 @@
 #include "app/progresswindow.h"
 #include "app/startup.h"
 #include "textfiles/paths.h"
+#include "windows/classiclook.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ std::optional<HistoryFigures> ReadPlayersHistory() {
 
 int RunProgressWindow(int argc, char** argv) {
     QApplication application(argc, argv);
+    UseClassicLook();
     DressApplication();
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     ProgressWindow window(figures.value_or(HistoryFigures{}), !figures.has_value());

@@ -11,6 +11,7 @@
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
+#include "windows/classiclook.h"
 #include "windows/librarystart.h"
 #include "windows/windowfont.h"
 
@@ -72,6 +73,7 @@ void DressApplication() {
 
 int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
+    UseClassicLook();
     StartCommonLibrary(QStringLiteral(":/author.png"));
     DressApplication();
     // The splash ends the program itself, after the fade; the moment the game window closes, no
