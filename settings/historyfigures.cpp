@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "settings/applysettings.h"
 #include "settings/playername.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
@@ -103,8 +104,9 @@ std::optional<std::string> ReadStamp(std::string_view stamp) {
     return started;
 }
 
-// The most cubes a grid of 16 x 16 cells holds; only a hand-edited settings file gives more.
-constexpr std::size_t kCachedCounts = 257;
+// Every count the settings dialog's largest grid can hold; only a hand-edited settings file gives
+// more, whose counts are looked up in the map.
+constexpr std::size_t kCachedCounts = kMaxCells * kMaxCells + 1;
 
 // A name line is the name, " :> " and the stamp; the name may hold anything, " :> " too, so the
 // line is read from its end.
