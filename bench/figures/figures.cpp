@@ -80,19 +80,26 @@ public:
             return std::nullopt;
         }
         const qint64 pid = process.processId();
+        // Taken as each look at the screen begins: the one that finds the splash tells the time
+        // and memory of a moment between its painting and the previous look, so what the program
+        // does while the screen is read does not count.
+        StartFigure figure;
         const bool painted = PollUntil([&] {
+            figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+            figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
             const auto window = SplashWindow(pid);
             return window && session_.Grab(window->rect) == splash_;
         });
-        StartFigure figure;
-        figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
-        figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
         bool gameWindowPainted = !painted || !toGameWindow;
         if (!gameWindowPainted) {
-            PollUntil([&] { return !SplashWindow(pid).has_value(); });
-            figure.splashGoneMs = double(clock.nsecsElapsed()) / 1e6;
-            gameWindowPainted = PollUntil([&] { return ShowsGameWindow(pid); });
-            figure.gameWindowMs = double(clock.nsecsElapsed()) / 1e6;
+            PollUntil([&] {
+                figure.splashGoneMs = double(clock.nsecsElapsed()) / 1e6;
+                return !SplashWindow(pid).has_value();
+            });
+            gameWindowPainted = PollUntil([&] {
+                figure.gameWindowMs = double(clock.nsecsElapsed()) / 1e6;
+                return ShowsGameWindow(pid);
+            });
         }
         process.kill();
         process.waitForFinished(kWaitMs);
