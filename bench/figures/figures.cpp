@@ -34,6 +34,7 @@ const QString kBareTitle = QStringLiteral("picture");
 struct StartFigure {
     double milliseconds = 0;
     double peakMib = 0;
+    double cpuMs = 0;  // the process's own work by then, which other programs' load leaves alone
     // When asked for: to the moment the splash has gone, and to the game window's first picture.
     double splashGoneMs = 0;
     double gameWindowMs = 0;
@@ -87,6 +88,7 @@ public:
         const bool painted = PollUntil([&] {
             figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
             figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+            figure.cpuMs = double(CpuTimeNs(pid).value_or(0)) / 1e6;
             const auto window = SplashWindow(pid);
             return window && session_.Grab(window->rect) == splash_;
         });
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
 
     // One start of each first, so that neither pays alone for a cold disk cache; then the two
     // alternate, so that a disturbance on the machine falls on both.
-    std::vector<double> gameMs, gameMib, gameWindowMs, handOverMs, referenceMs, referenceMib;
+    std::vector<double> gameMs, gameMib, gameCpuMs, gameWindowMs, handOverMs, referenceMs,
+        referenceMib, referenceCpuMs;
     for (int run = 0; run <= starts; ++run) {
         const auto gameStart = figures.MeasureStart(game, true);
         const auto referenceStart = figures.MeasureStart(pictureReference);
@@ -279,10 +282,12 @@ int main(int argc, char** argv) {
         if (run > 0) {
             gameMs.push_back(gameStart->milliseconds);
             gameMib.push_back(gameStart->peakMib);
+            gameCpuMs.push_back(gameStart->cpuMs);
             gameWindowMs.push_back(gameStart->gameWindowMs);
             handOverMs.push_back(gameStart->gameWindowMs - gameStart->splashGoneMs);
             referenceMs.push_back(referenceStart->milliseconds);
             referenceMib.push_back(referenceStart->peakMib);
+            referenceCpuMs.push_back(referenceStart->cpuMs);
         }
     }
     std::printf(
@@ -293,6 +298,8 @@ int main(int argc, char** argv) {
     PrintRow("start-up to the splash painted", Median(gameMs), Median(referenceMs), "ms",
              "within 1.05x");
     PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.05x");
+    PrintRow("CPU time used by then", Median(gameCpuMs), Median(referenceCpuMs), "ms",
+             "the start-up's work, whatever the machine's load");
     // The splash's 3 s are a coarse timer's, which may end up to 5% early or late.
     PrintRow("start-up to the game window painted", Median(gameWindowMs), Median(referenceMs), "ms",
              "the splash's 3 s and the hand-over; reference: its first picture", false);
