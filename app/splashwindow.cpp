@@ -97,9 +97,10 @@ void TForm1::BeginFade() {
         return;
     }
     paintedFade_ = new PaintedFade(this, [this](QPainter& painter) {
-        Image1->render(&painter, Image1->pos());
+        // Without their window's background, which the picture covers and the notice has not.
+        Image1->render(&painter, Image1->pos(), {}, QWidget::DrawChildren);
         if (Label1->isVisible()) {
-            Label1->render(&painter, Label1->pos());
+            Label1->render(&painter, Label1->pos(), {}, QWidget::DrawChildren);
         }
     });
 }

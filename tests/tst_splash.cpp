@@ -133,7 +133,8 @@ void SplashTest::paintedFadeBlendsOverWhatWasBehind() {
 
     QVERIFY(splash_->isVisible());
     QCOMPARE(splash_->windowOpacity(), 1.0);  // nothing asked of the window system
-    const QList<QPoint> points{{0, 0}, {120, 40}, {399, 299}, {200, 250}, {30, 200}};
+    // Two of them in the notice's corners, beside its letters.
+    const QList<QPoint> points{{0, 0}, {120, 40}, {399, 299}, {200, 250}, {9, 160}, {390, 160}};
     const QRect notice = splash_->Label1->geometry();
     bool noticeSeen = false;
     for (int level = 254; level >= 0; --level) {
