@@ -596,9 +596,6 @@ void TestEndToEnd::closingEndsAfterFade() {
     QCOMPARE(player.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.Process().exitCode(), 0);
 
-    << QSet<int>(paintedLevels.begin(), paintedLevels.end()).size() << noticeShowings
-    << (firstMs ? lastMs - *firstMs : 0) << paintedLevels.mid(0, 5)
-    << paintedLevels.mid(paintedLevels.size() - 5);
     // 254 ticks of 15.6 ms after the first step.
     QVERIFY2(firstMs && lastMs - *firstMs >= 3800,
              qPrintable(QStringLiteral("the fade lasted %1 ms, not about four seconds")

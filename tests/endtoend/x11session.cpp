@@ -197,40 +197,32 @@ bool X11Session::MapCyrillicLetters() {
 }
 
 QString X11Session::StartWindowManager(const QString& program) {
-    windowManager_.setProcessEnvironment(Environment());
-    windowManager_.setStandardOutputFile(QProcess::nullDevice());
-    windowManager_.setStandardErrorFile(QProcess::nullDevice());
-    windowManager_.start(program, {});
-    if (!windowManager_.waitForStarted(kServerStartMs)) {
-        return QStringLiteral("%1 does not start: %2").arg(program, windowManager_.errorString());
-    }
     // A window manager that has taken over names its check window on the root window.
-    QElapsedTimer waited;
-    waited.start();
-    while (!HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK")) {
-        if (waited.elapsed() > kServerStartMs || windowManager_.state() == QProcess::NotRunning) {
-            return QStringLiteral("%1 did not take over the display").arg(program);
-        }
-        windowManager_.waitForFinished(50);
-    }
-    return {};
+    return StartOnDisplay(windowManager_, program, [this] {
+        return HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
+    });
 }
 
 QString X11Session::StartCompositor(const QString& program) {
-    compositor_.setProcessEnvironment(Environment());
-    compositor_.setStandardOutputFile(QProcess::nullDevice());
-    compositor_.setStandardErrorFile(QProcess::nullDevice());
-    compositor_.start(program, {});
-    if (!compositor_.waitForStarted(kServerStartMs)) {
-        return QStringLiteral("%1 does not start: %2").arg(program, compositor_.errorString());
+    return StartOnDisplay(compositor_, program, [this] { return CompositorRuns(); });
+}
+
+QString X11Session::StartOnDisplay(QProcess& process, const QString& program,
+                                   const std::function<bool()>& tookOver) {
+    process.setProcessEnvironment(Environment());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {});
+    if (!process.waitForStarted(kServerStartMs)) {
+        return QStringLiteral("%1 does not start: %2").arg(program, process.errorString());
     }
     QElapsedTimer waited;
     waited.start();
-    while (!CompositorRuns()) {
-        if (waited.elapsed() > kServerStartMs || compositor_.state() == QProcess::NotRunning) {
-            return QStringLiteral("%1 did not take the screen").arg(program);
+    while (!tookOver()) {
+        if (waited.elapsed() > kServerStartMs || process.state() == QProcess::NotRunning) {
+            return QStringLiteral("%1 did not take over the display").arg(program);
         }
-        compositor_.waitForFinished(50);
+        process.waitForFinished(50);
     }
     return {};
 }

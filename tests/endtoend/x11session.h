@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -95,6 +96,9 @@ public:
 
 private:
     bool MapCyrillicLetters();
+    // Starts a program of the desktop and waits until it has taken over the display.
+    QString StartOnDisplay(QProcess& process, const QString& program,
+                           const std::function<bool()>& tookOver);
     std::optional<WindowEvent> Translate(_XEvent& event);
     bool RunXdotool(const QStringList& arguments) const;
     unsigned long FocusedWindow() const;
