@@ -77,6 +77,11 @@ bool IsNameLine(const QString& line, const QString& name) {
         .hasMatch();
 }
 
+// One of a pixel's colour channels: red at shift 16, green at 8, blue at 0.
+int Channel(const QImage& image, int x, int y, int shift) {
+    return int(image.pixel(x, y) >> shift & 0xFF);
+}
+
 // The level (0 to 255) at which a screenshot of the splash shows its picture blended over the
 // background, as the pixels outside the closing notice tell it; nothing when most of them do not
 // agree on one (no blend of the two).
@@ -95,13 +100,11 @@ std::optional<int> BlendLevel(const QImage& shown, const QImage& picture,
             int widest = 0;
             double level = 0;
             for (const int shift : {16, 8, 0}) {
-                const auto channel = [shift](const QImage& image, int x, int y) {
-                    return int(image.pixel(x, y) >> shift & 0xFF);
-                };
-                const int difference = channel(picture, x, y) - channel(background, x, y);
+                const int under = Channel(background, x, y, shift);
+                const int difference = Channel(picture, x, y, shift) - under;
                 if (std::abs(difference) > std::abs(widest)) {
                     widest = difference;
-                    level = 255.0 * (channel(shown, x, y) - channel(background, x, y)) / difference;
+                    level = 255.0 * (Channel(shown, x, y, shift) - under) / difference;
                 }
             }
             if (std::abs(widest) >= 64) {
@@ -130,10 +133,9 @@ bool ShowsNotice(const QImage& shown, const QImage& picture, const QImage& backg
         for (int x = kClosingNotice.left(); x <= kClosingNotice.right(); ++x) {
             int deviation = 0;
             for (const int shift : {16, 8, 0}) {
-                const int under = int(background.pixel(x, y) >> shift & 0xFF);
-                const int expected =
-                    under + (int(picture.pixel(x, y) >> shift & 0xFF) - under) * level / 255;
-                deviation += std::abs(int(shown.pixel(x, y) >> shift & 0xFF) - expected);
+                const int under = Channel(background, x, y, shift);
+                const int expected = under + (Channel(picture, x, y, shift) - under) * level / 255;
+                deviation += std::abs(Channel(shown, x, y, shift) - expected);
             }
             standingOut += deviation > 60 ? 1 : 0;
         }
