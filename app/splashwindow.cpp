@@ -5,11 +5,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/flushwindowsystem.h"
+#include "app/paintedfade.h"
+#include "app/windowblending.h"
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
 #include "windows/screenpicture.h"
@@ -24,7 +27,9 @@ constexpr int kBlinkInterval = 500;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), endProgram_(&QCoreApplication::quit) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      endProgram_(&QCoreApplication::quit),
+      blends_(&WindowSystemBlends) {
     setFixedSize(400, 300);
     setWindowTitle(ApplicationTitle());
 
@@ -42,9 +47,9 @@ TForm1::TForm1(QWidget* parent)
     Label1->setPalette(palette);
     Label1->hide();
 
-    Timer1 = new QTimer(this);
+    Timer1 = new PacedTimer(this);
     Timer1->setInterval(kFirstInterval);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &PacedTimer::timeout, this, &TForm1::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(kBlinkInterval);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
@@ -60,6 +65,10 @@ void TForm1::SetEndProgram(std::function<void()> endProgram) {
     endProgram_ = std::move(endProgram);
 }
 
+void TForm1::SetWindowSystemBlends(std::function<bool(QWidget*)> blends) {
+    blends_ = std::move(blends);
+}
+
 void TForm1::Timer1Timer() {
     TForm2* gameWindow = !gameShown_ && gameWindow_ ? gameWindow_() : nullptr;
     if (gameWindow != nullptr && !gameWindow->isVisible()) {
@@ -67,6 +76,7 @@ void TForm1::Timer1Timer() {
         Timer1->stop();
         hide();
         gameWindow->ShowModal();
+        BeginFade();
         show();
         Timer1->start(kFadeInterval);
         Timer2->start();
@@ -74,12 +84,38 @@ void TForm1::Timer1Timer() {
     }
     if (blendValue_ > 0) {
         --blendValue_;
-        setWindowOpacity(blendValue_ / 255.0);
-        FlushWindowSystem();
+        ShowBlendValue();
     }
     if (blendValue_ == 0) {
         EndProgram();
     }
+}
+
+// While the splash is hidden, so that a painted fade has what the screen shows behind it.
+void TForm1::BeginFade() {
+    fadeBegun_ = true;
+    if (blends_(this)) {
+        return;
+    }
+    paintedFade_ = new PaintedFade(this, [this](QPainter& painter) {
+        // Without their window's background, which the picture covers and the notice has not.
+        Image1->render(&painter, Image1->pos(), {}, QWidget::DrawChildren);
+        if (Label1->isVisible()) {
+            Label1->render(&painter, Label1->pos(), {}, QWidget::DrawChildren);
+        }
+    });
+}
+
+void TForm1::ShowBlendValue() {
+    if (!fadeBegun_) {
+        BeginFade();
+    }
+    if (paintedFade_ != nullptr) {
+        paintedFade_->SetLevel(blendValue_);
+    } else {
+        setWindowOpacity(blendValue_ / 255.0);
+    }
+    FlushWindowSystem();
 }
 
 void TForm1::Timer2Timer() {

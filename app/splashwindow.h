@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/pacedtimer.h"
+
+class PaintedFade;
 class QLabel;
 class QTimer;
 class TForm2;
@@ -25,6 +28,10 @@ public:
     // What ending the program does; the event loop's quit unless a test observes it.
     void SetEndProgram(std::function<void()> endProgram);
 
+    // Whether the window system shows this window's opacity; asked when the fade begins, the
+    // fade being painted by the splash itself where it does not.
+    void SetWindowSystemBlends(std::function<bool(QWidget*)> blends);
+
     void Timer1Timer();
     void Timer2Timer();
 
@@ -33,9 +40,9 @@ public:
     bool gameShown() const { return gameShown_; }
 
     QLabel* Image1;
-    QLabel* Label1;  // "Программа закрывается..."
-    QTimer* Timer1;  // 3000 ms until the game, then 5 ms per fade step
-    QTimer* Timer2;  // the notice's blink
+    QLabel* Label1;      // "Программа закрывается..."
+    PacedTimer* Timer1;  // 3000 ms until the game, then 5 ms per fade step
+    QTimer* Timer2;      // the notice's blink
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,9 +50,14 @@ protected:
 private:
     void EndProgram();
     void FitNotice();
+    void BeginFade();
+    void ShowBlendValue();
 
     std::function<TForm2*()> gameWindow_;
     std::function<void()> endProgram_;
+    std::function<bool(QWidget*)> blends_;
+    PaintedFade* paintedFade_ = nullptr;
+    bool fadeBegun_ = false;
     int blendValue_ = 255;
     bool gameShown_ = false;
     bool noticeFitted_ = false;

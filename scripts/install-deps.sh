@@ -11,7 +11,8 @@ packages=(
     fonts-dejavu-core          # stable font metrics for the layout tests
     clang libclang-rt-14-dev   # the fuzz target
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
-    openbox                    # ... and under a window manager
+    libxdamage-dev             # ... its drawing on the screen followed as it happens
+    openbox xcompmgr           # ... and under a window manager, with and without a compositor
     qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
     g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine

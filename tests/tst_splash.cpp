@@ -20,10 +20,14 @@ private slots:
     void init();
     void gameThenFadeThenEnd_data();
     void gameThenFadeThenEnd();
+    void paintedFadeBlendsOverWhatWasBehind();
     void closingBeforeTheGameEndsTheProgram();
     void noticeBlinks();
 
 private:
+    // Shows the game and closes it again, as the player does, from the splash's first tick.
+    void PlayAndCloseGame();
+
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Game> state_;
     std::unique_ptr<TForm2> game_;
@@ -49,6 +53,17 @@ void SplashTest::init() {
     splash_->SetGameWindow([this] { return game_.get(); });
     ends_ = 0;
     splash_->SetEndProgram([this] { ++ends_; });
+    splash_->SetWindowSystemBlends([](QWidget*) { return true; });
+}
+
+void SplashTest::PlayAndCloseGame() {
+    splash_->show();
+    splash_->Timer1->start();
+    QTimer::singleShot(0, this, [this] {
+        QApplication::setActiveWindow(game_.get());
+        game_->N14Click();
+    });
+    splash_->Timer1Timer();
 }
 
 void SplashTest::gameThenFadeThenEnd_data() {
@@ -96,6 +111,76 @@ void SplashTest::gameThenFadeThenEnd() {
     QVERIFY(!splash_->Timer1->isActive());
     QVERIFY(!splash_->Timer2->isActive());
     QVERIFY(!game_->isVisible());  // shown once only
+}
+
+// Where the window system cannot blend a window, the splash shows its picture blended over what
+// the screen showed behind it, one step of 1/255 a tick, with the notice faded as the picture is.
+void SplashTest::paintedFadeBlendsOverWhatWasBehind() {
+    const QColor behindColour(20, 160, 60);
+    QWidget behind(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    behind.setAutoFillBackground(true);
+    QPalette palette = behind.palette();
+    palette.setColor(QPalette::Window, behindColour);
+    behind.setPalette(palette);
+    behind.setGeometry(splash_->geometry().adjusted(-10, -10, 10, 10));
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    splash_->SetWindowSystemBlends([](QWidget*) { return false; });
+    const QImage picture =
+        QImage(QStringLiteral(":/splash.png")).convertToFormat(QImage::Format_RGB32);
+
+    PlayAndCloseGame();
+
+    QVERIFY(splash_->isVisible());
+    QCOMPARE(splash_->windowOpacity(), 1.0);  // nothing asked of the window system
+    // Two of them in the notice's corners, beside its letters.
+    const QList<QPoint> points{{0, 0}, {120, 40}, {399, 299}, {200, 250}, {9, 160}, {390, 160}};
+    const QRect notice = splash_->Label1->geometry();
+    bool noticeSeen = false;
+    for (int level = 254; level >= 0; --level) {
+        QCOMPARE(splash_->blendValue(), level);
+        const QImage shown = splash_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QPoint& point : points) {
+            const QColor expected = QColor::fromRgbF(
+                behindColour.redF() +
+                    (picture.pixelColor(point).redF() - behindColour.redF()) * level / 255,
+                behindColour.greenF() +
+                    (picture.pixelColor(point).greenF() - behindColour.greenF()) * level / 255,
+                behindColour.blueF() +
+                    (picture.pixelColor(point).blueF() - behindColour.blueF()) * level / 255);
+            const QColor actual = shown.pixelColor(point);
+            QVERIFY2(qAbs(actual.red() - expected.red()) <= 1 &&
+                         qAbs(actual.green() - expected.green()) <= 1 &&
+                         qAbs(actual.blue() - expected.blue()) <= 1,
+                     qPrintable(QStringLiteral("at %1/255, (%2, %3) shows %4, not %5")
+                                    .arg(level)
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(actual.name(), expected.name())));
+        }
+        if (splash_->Label1->isVisible() && level > 200) {
+            // The red notice, over a picture that is not red there, faded as the picture is.
+            const QImage area = shown.copy(notice);
+            int reddest = 0;
+            for (int y = 0; y < area.height(); ++y) {
+                for (int x = 0; x < area.width(); ++x) {
+                    const QColor colour = area.pixelColor(x, y);
+                    reddest =
+                        std::max(reddest, colour.red() - std::max(colour.green(), colour.blue()));
+                }
+            }
+            QVERIFY2(reddest > 150 && reddest <= level, qPrintable(QString::number(reddest)));
+            noticeSeen = true;
+        }
+        if (level == 250 || level == 240) {
+            splash_->Timer2Timer();
+        }
+        if (level > 0) {
+            splash_->Timer1Timer();
+        }
+    }
+    QVERIFY(noticeSeen);
+    QCOMPARE(ends_, 1);
 }
 
 void SplashTest::closingBeforeTheGameEndsTheProgram() {

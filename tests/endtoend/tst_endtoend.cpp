@@ -1,20 +1,21 @@
 // The game as a user meets it: installed into a folder of its own, started from its launcher on a
 // private X server, played with the keyboard and read off the screen. Nothing inside the program
 // knows that it is being tested, so the real pauses (the splash's three seconds, the three-second
-// wait for the verdict) are waited out here, by polling with generous limits. The X server is bare,
-// or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one).
+// wait for the verdict) are waited out here: states with generous limits, changes (the fade's
+// steps) through the events the X server reports, which it keeps until they are read. The X server
+// is bare, or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one), and
+// beside it the compositing manager that ENDTOEND_COMPOSITOR names (xcompmgr, for one).
 #include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -74,6 +75,72 @@ bool IsNameLine(const QString& line, const QString& name) {
                    .arg(QRegularExpression::escape(name)))
         .match(line)
         .hasMatch();
+}
+
+// One of a pixel's colour channels: red at shift 16, green at 8, blue at 0.
+int Channel(const QImage& image, int x, int y, int shift) {
+    return int(image.pixel(x, y) >> shift & 0xFF);
+}
+
+// The level (0 to 255) at which a screenshot of the splash shows its picture blended over the
+// background, as the pixels outside the closing notice tell it; nothing when most of them do not
+// agree on one (no blend of the two).
+std::optional<int> BlendLevel(const QImage& shown, const QImage& picture,
+                              const QImage& background) {
+    if (shown.size() != picture.size() || background.size() != picture.size()) {
+        return std::nullopt;
+    }
+    QList<double> levels;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            if (kClosingNotice.contains(x, y)) {
+                continue;
+            }
+            // The channel in which the picture and the background differ most tells it best.
+            int widest = 0;
+            double level = 0;
+            for (const int shift : {16, 8, 0}) {
+                const int under = Channel(background, x, y, shift);
+                const int difference = Channel(picture, x, y, shift) - under;
+                if (std::abs(difference) > std::abs(widest)) {
+                    widest = difference;
+                    level = 255.0 * (Channel(shown, x, y, shift) - under) / difference;
+                }
+            }
+            if (std::abs(widest) >= 64) {
+                levels.append(level);
+            }
+        }
+    }
+    if (levels.size() < 100) {
+        return std::nullopt;
+    }
+    std::sort(levels.begin(), levels.end());
+    const double median = levels[levels.size() / 2];
+    const auto agreeing = std::count_if(levels.begin(), levels.end(),
+                                        [&](double level) { return qAbs(level - median) <= 5; });
+    if (agreeing < levels.size() * 9 / 10) {
+        return std::nullopt;
+    }
+    return qRound(median);
+}
+
+// Whether the closing notice shows on a screenshot of the splash at the level: its red letters
+// stand out of the picture blended as the rest.
+bool ShowsNotice(const QImage& shown, const QImage& picture, const QImage& background, int level) {
+    int standingOut = 0;
+    for (int y = kClosingNotice.top(); y <= kClosingNotice.bottom(); ++y) {
+        for (int x = kClosingNotice.left(); x <= kClosingNotice.right(); ++x) {
+            int deviation = 0;
+            for (const int shift : {16, 8, 0}) {
+                const int under = Channel(background, x, y, shift);
+                const int expected = under + (Channel(picture, x, y, shift) - under) * level / 255;
+                deviation += std::abs(Channel(shown, x, y, shift) - expected);
+            }
+            standingOut += deviation > 60 ? 1 : 0;
+        }
+    }
+    return standingOut >= 50;
 }
 
 // One run of the installed program, seen and driven through the X server.
@@ -145,6 +212,14 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+    // From now on the session follows what the splash window does.
+    void WatchSplash() {
+        if (const auto splash = Splash()) {
+            splashWindow = splash->id;
+            session_.Watch(splash->id);
+        }
     }
 
     QImage SplashPicture() const {
@@ -252,6 +327,7 @@ public:
 
     int columns = 7;
     int rows = 5;
+    unsigned long splashWindow = 0;
 
 private:
     X11Session& session_;
@@ -284,6 +360,7 @@ private:
     QString settingsPath_;
     QString historyPath_;
     std::unique_ptr<Player> player_;
+    QImage behindSplash_;  // the screen where the splash shows, before it shows
 };
 
 void TestEndToEnd::initTestCase() {
@@ -302,6 +379,11 @@ void TestEndToEnd::initTestCase() {
                 QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(windowManager)));
         const QString wmProblem = session_.StartWindowManager(windowManager);
         QVERIFY2(wmProblem.isEmpty(), qPrintable(wmProblem));
+    }
+    const QString compositor = qEnvironmentVariable("ENDTOEND_COMPOSITOR");
+    if (!compositor.isEmpty()) {
+        const QString compositorProblem = session_.StartCompositor(compositor);
+        QVERIFY2(compositorProblem.isEmpty(), qPrintable(compositorProblem));
     }
 
     QVERIFY(prefix_.isValid());
@@ -335,10 +417,14 @@ QString TestEndToEnd::Install(const QString& prefix) {
 
 void TestEndToEnd::startShowsSplashThenAsksName() {
     Player& player = *player_;
+    QRect splashArea(QPoint(0, 0), kSplashSize);
+    splashArea.moveCenter(QRect(QPoint(0, 0), kScreen).center());
+    behindSplash_ = session_.Grab(splashArea);
     QVERIFY(player.Start());
     const QImage splash = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     QVERIFY2(QTest::qWaitFor([&] { return player.SplashPicture() == splash; }, kStartMs),
              "the splash picture never appeared");
+    player.WatchSplash();
 
     // The game window, made behind the splash, has written the settings in their normal form
     // and made an empty history.
@@ -449,57 +535,98 @@ void TestEndToEnd::closingEndsAfterFade() {
     Player& player = *player_;
     const auto game = player.Window(kTitle);
     QVERIFY2(game.has_value(), "the game window is not up");
+    QVERIFY2(player.splashWindow != 0, "the splash was never seen");
     QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
 
-    // The splash comes back and fades in steps of 1/255, each sent to the X server as it is made;
-    // its closing notice blinks over the picture. Then the program ends by itself. Everything
-    // below is polled far more often than the 5 ms between two steps, so that nearly every step is
-    // seen.
-    std::optional<X11Session::TopWindow> splash;
-    QElapsedTimer waited;
-    waited.start();
-    while (!(splash = player.Splash()) && waited.elapsed() < kStepMs) {
-        QThread::usleep(300);
-    }
-    QVERIFY2(splash.has_value(), "Alt+F4 did not close the game window, or no splash came back");
+    // The splash comes back and fades out in 255 steps while its notice blinks; then the program
+    // ends by itself. Where a compositor blends windows, the splash asks for its opacity, step by
+    // step; elsewhere it paints the fade itself, its picture over what was behind it. Both are
+    // followed through what the X server tells of the window, in order, however late it is read.
+    const bool blended = session_.CompositorRuns();
     const QImage picture = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
-    QList<double> levels;  // the blend values seen, in order, each once
-    bool wholeSteps = true;
+    std::optional<QRect> splashRect;
+    int opacitySteps = 0;
+    QList<double> opacities;   // as read when each step was told, so a later one at times
+    QList<int> paintedLevels;  // those the screen showed whenever the splash was drawn on
+    int noticeShowings = 0;
     bool noticeShown = false;
-    waited.restart();
-    QElapsedTimer sinceGrab;
-    sinceGrab.start();
-    while (session_.IsShown(splash->id) && waited.elapsed() < kStartMs) {
-        if (const auto opacity = session_.Opacity(splash->id)) {
-            const double level = *opacity * 255;
-            wholeSteps = wholeSteps && qAbs(level - qRound(level)) < 1e-6;
-            if (levels.isEmpty() || levels.last() != level) {
-                levels.append(level);
+    bool ended = false;
+    std::optional<unsigned long> firstMs;
+    unsigned long lastMs = 0;
+    while (const auto event = session_.NextEvent(kStartMs)) {
+        if (event->window != player.splashWindow) {
+            continue;
+        }
+        if (blended && event->property == QLatin1String("_NET_WM_WINDOW_OPACITY")) {
+            // Asked for as the splash comes back, at times before a window manager has shown it.
+            ++opacitySteps;
+            firstMs = firstMs.value_or(event->timeMs);
+            lastMs = event->timeMs;
+            if (const auto opacity = session_.Opacity(player.splashWindow)) {
+                opacities.append(*opacity * 255);
+            }
+        } else if (event->kind == X11Session::WindowEvent::Mapped) {
+            const auto splash = player.Splash();
+            splashRect = splash ? std::optional(splash->rect) : std::nullopt;
+        } else if (!splashRect) {
+            continue;  // the splash as the game started, or not yet back
+        } else if (event->kind == X11Session::WindowEvent::Unmapped ||
+                   event->kind == X11Session::WindowEvent::Destroyed) {
+            ended = true;
+            break;
+        } else if (!blended && event->kind == X11Session::WindowEvent::Drawn) {
+            firstMs = firstMs.value_or(event->timeMs);
+            lastMs = event->timeMs;
+            const QImage shown = session_.Grab(*splashRect);
+            if (const auto level = BlendLevel(shown, picture, behindSplash_)) {
+                paintedLevels.append(*level);
+                if (*level >= 64) {
+                    const bool notice = ShowsNotice(shown, picture, behindSplash_, *level);
+                    noticeShowings += notice && !noticeShown ? 1 : 0;
+                    noticeShown = notice;
+                }
             }
         }
-        if (!noticeShown && sinceGrab.elapsed() > 50) {
-            const QImage shown = session_.Grab(splash->rect);
-            noticeShown = !shown.isNull() && session_.IsShown(splash->id) &&
-                          shown.copy(kClosingNotice) != picture.copy(kClosingNotice);
-            sinceGrab.restart();
-        }
-        QThread::usleep(300);
     }
+    QVERIFY2(splashRect.has_value(),
+             "Alt+F4 did not close the game window, or no splash came back");
+    QVERIFY2(ended, "the splash stayed");
     QVERIFY2(
         QTest::qWaitFor([&] { return player.Process().state() == QProcess::NotRunning; }, kStartMs),
         "the program did not end after the game window closed");
-    QVERIFY2(wholeSteps, "an opacity that is no whole step of 1/255");
-    QVERIFY2(std::is_sorted(levels.rbegin(), levels.rend()) &&
-                 std::adjacent_find(levels.begin(), levels.end()) == levels.end(),
-             "the opacity did not fall steadily");
-    QVERIFY2(levels.size() >= 200,
-             qPrintable(QStringLiteral("only %1 of the fade's 254 steps reached the X server")
-                            .arg(levels.size())));
-    QVERIFY2(levels.last() < 16,
-             qPrintable(QStringLiteral("the splash went away at %1/255").arg(levels.last())));
-    QVERIFY2(noticeShown, "the closing notice was never shown");
     QCOMPARE(player.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.Process().exitCode(), 0);
+
+    // 254 ticks of 15.6 ms after the first step.
+    QVERIFY2(firstMs && lastMs - *firstMs >= 3800,
+             qPrintable(QStringLiteral("the fade lasted %1 ms, not about four seconds")
+                            .arg(firstMs ? lastMs - *firstMs : 0)));
+    if (blended) {
+        QCOMPARE(opacitySteps, 255);
+        QVERIFY2(std::all_of(opacities.begin(), opacities.end(),
+                             [](double level) { return qAbs(level - qRound(level)) < 1e-6; }),
+                 "an opacity that is no whole step of 1/255");
+        QVERIFY2(std::is_sorted(opacities.rbegin(), opacities.rend()),
+                 "the opacity did not fall steadily");
+        QVERIFY2(!opacities.isEmpty() && opacities.first() >= 240, "the fade began low");
+    } else {
+        // Whatever a busy machine lets the test see of the 255 pictures: falling from the
+        // picture to what was behind, never back, through many levels between.
+        QVERIFY2(std::is_sorted(paintedLevels.rbegin(), paintedLevels.rend()),
+                 "the painted fade did not fall steadily");
+        const QSet<int> distinct(paintedLevels.begin(), paintedLevels.end());
+        QVERIFY2(distinct.size() >= 30,
+                 qPrintable(QStringLiteral("the painted fade showed %1 levels: it jumps")
+                                .arg(distinct.size())));
+        QVERIFY2(paintedLevels.first() >= 160 && paintedLevels.last() <= 16,
+                 qPrintable(QStringLiteral("the painted fade ran from %1 to %2, not 255 to 0")
+                                .arg(paintedLevels.first())
+                                .arg(paintedLevels.last())));
+        QVERIFY2(noticeShowings >= 2,
+                 qPrintable(QStringLiteral("the closing notice showed %1 times while the splash "
+                                           "faded: it does not blink")
+                                .arg(noticeShowings)));
+    }
 }
 
 void TestEndToEnd::readOnlyInstall_data() {

@@ -1,6 +1,9 @@
 #include "tests/endtoend/x11session.h"
 
+#include <poll.h>
+
 #include <QColorSpace>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -10,11 +13,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#define XK_CYRILLIC
+#include <X11/keysymdef.h>
 
 namespace {
 
 constexpr int kServerStartMs = 20000;
 constexpr int kToolMs = 20000;
+// The bit that marks a key symbol as a vendor's own.
+constexpr unsigned long kVendorKeySyms = 0x10000000;
 
 // A window can vanish between listing it and asking about it; that is no reason to stop.
 int IgnoreXErrors(Display*, XErrorEvent*) {
@@ -95,7 +103,7 @@ X11Session::~X11Session() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
-    for (QProcess* process : {&windowManager_, &server_}) {
+    for (QProcess* process : {&compositor_, &windowManager_, &server_}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
             if (!process->waitForFinished(5000)) {
@@ -137,27 +145,92 @@ QString X11Session::Start(QSize screen) {
     if (display_ == nullptr) {
         return QStringLiteral("cannot connect to the X server at %1").arg(displayName_);
     }
+    if (!MapCyrillicLetters()) {
+        return QStringLiteral("the keyboard map has no room for the Cyrillic letters");
+    }
+    int damageErrors = 0;
+    if (!XDamageQueryExtension(display_, &damageEvents_, &damageErrors)) {
+        return QStringLiteral("the X server has no Damage extension");
+    }
     return {};
 }
 
-QString X11Session::StartWindowManager(const QString& program) {
-    windowManager_.setProcessEnvironment(Environment());
-    windowManager_.setStandardOutputFile(QProcess::nullDevice());
-    windowManager_.setStandardErrorFile(QProcess::nullDevice());
-    windowManager_.start(program, {});
-    if (!windowManager_.waitForStarted(kServerStartMs)) {
-        return QStringLiteral("%1 does not start: %2").arg(program, windowManager_.errorString());
+// The Latin letters are on the map the server starts with; the Cyrillic ones, lower and upper
+// case, go on keys that hold nothing, or only vendors' keys (XF86AudioPlay and the like) that no
+// test presses. Were a letter put on a key only when it is typed, as xdotool
+// does, the map would change between two keys, and a program that reads a key after the next
+// change reads another letter or none: typing «Аня» gave «Я» on a busy machine.
+bool X11Session::MapCyrillicLetters() {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perKey);
+    if (map == nullptr) {
+        return false;
     }
+    QList<std::pair<KeySym, KeySym>> letters{{XK_Cyrillic_io, XK_Cyrillic_IO}};
+    for (KeySym lower = XK_Cyrillic_yu; lower <= XK_Cyrillic_hardsign; ++lower) {
+        letters.append({lower, lower - XK_Cyrillic_yu + XK_Cyrillic_YU});
+    }
+    int key = first;
+    for (const auto& [lower, upper] : letters) {
+        const auto spare = [&](int code) {
+            const KeySym* symbols = map + (code - first) * perKey;
+            return std::all_of(symbols, symbols + perKey, [](KeySym symbol) {
+                return symbol == NoSymbol || (symbol & kVendorKeySyms) != 0;
+            });
+        };
+        while (key <= last && !spare(key)) {
+            ++key;
+        }
+        if (key > last) {
+            XFree(map);
+            return false;
+        }
+        KeySym both[] = {lower, upper};
+        XChangeKeyboardMapping(display_, key++, 2, both, 1);
+    }
+    XFree(map);
+    XSync(display_, False);
+    return true;
+}
+
+QString X11Session::StartWindowManager(const QString& program) {
     // A window manager that has taken over names its check window on the root window.
+    return StartOnDisplay(windowManager_, program, [this] {
+        return HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
+    });
+}
+
+QString X11Session::StartCompositor(const QString& program) {
+    return StartOnDisplay(compositor_, program, [this] { return CompositorRuns(); });
+}
+
+QString X11Session::StartOnDisplay(QProcess& process, const QString& program,
+                                   const std::function<bool()>& tookOver) {
+    process.setProcessEnvironment(Environment());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {});
+    if (!process.waitForStarted(kServerStartMs)) {
+        return QStringLiteral("%1 does not start: %2").arg(program, process.errorString());
+    }
     QElapsedTimer waited;
     waited.start();
-    while (!HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK")) {
-        if (waited.elapsed() > kServerStartMs || windowManager_.state() == QProcess::NotRunning) {
+    while (!tookOver()) {
+        if (waited.elapsed() > kServerStartMs || process.state() == QProcess::NotRunning) {
             return QStringLiteral("%1 did not take over the display").arg(program);
         }
-        windowManager_.waitForFinished(50);
+        process.waitForFinished(50);
     }
     return {};
+}
+
+// A compositing manager owns the selection _NET_WM_CM_S<screen> while it runs.
+bool X11Session::CompositorRuns() const {
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display_));
+    return XGetSelectionOwner(display_, XInternAtom(display_, name.constData(), False)) != 0;
 }
 
 QProcessEnvironment X11Session::Environment(QProcessEnvironment base) const {
@@ -268,6 +341,66 @@ bool X11Session::IsShown(unsigned long window) const {
            attributes.map_state == IsViewable;
 }
 
+void X11Session::Watch(unsigned long window) {
+    if (!watched_.insert(window).second) {
+        return;
+    }
+    XSelectInput(display_, window, PropertyChangeMask | StructureNotifyMask);
+    XDamageCreate(display_, window, XDamageReportNonEmpty);
+    XSync(display_, False);
+}
+
+std::optional<X11Session::WindowEvent> X11Session::NextEvent(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (auto told = Translate(event)) {
+                return told;
+            }
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0) {
+            return std::nullopt;
+        }
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, int(remaining));
+    }
+}
+
+std::optional<X11Session::WindowEvent> X11Session::Translate(XEvent& event) {
+    WindowEvent told;
+    switch (event.type) {
+        case PropertyNotify: {
+            char* name = XGetAtomName(display_, event.xproperty.atom);
+            told = {WindowEvent::PropertyChanged, event.xproperty.window, QString::fromLatin1(name),
+                    event.xproperty.time};
+            XFree(name);
+            break;
+        }
+        case MapNotify:
+            told = {WindowEvent::Mapped, event.xmap.window, {}, 0};
+            break;
+        case UnmapNotify:
+            told = {WindowEvent::Unmapped, event.xunmap.window, {}, 0};
+            break;
+        case DestroyNotify:
+            told = {WindowEvent::Destroyed, event.xdestroywindow.window, {}, 0};
+            break;
+        default:
+            if (event.type != damageEvents_ + XDamageNotify) {
+                return std::nullopt;
+            }
+            const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            // Told again only after the damage so far is taken: one event for many drawings
+            // when the session reads late.
+            XDamageSubtract(display_, drawn.damage, 0, 0);
+            told = {WindowEvent::Drawn, drawn.drawable, {}, drawn.timestamp};
+    }
+    return watched_.count(told.window) > 0 ? std::optional(told) : std::nullopt;
+}
+
 bool X11Session::Focus(unsigned long window) const {
     // A window manager hands the focus around while new windows come up (a modal dialog and the
     // window under it, say), so the focus counts only once it has stayed on the window.
@@ -314,10 +447,8 @@ bool X11Session::PressKeys(const QStringList& keys) const {
 }
 
 bool X11Session::TypeText(const QString& text) const {
-    // Letters the keyboard map lacks (Cyrillic here) are typed by mapping them onto a spare key
-    // first; the program and a window manager must take each new map before the key, and at 60 ms
-    // a key apart the first letters of a name were now and then lost under openbox.
-    return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+    // Every letter is on the keyboard map already (see Start), so xdotool changes no map.
+    return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                        QStringLiteral("--"), text});
 }
 

@@ -8,9 +8,12 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <set>
 
 struct _XDisplay;
+union _XEvent;
 
 // A picture as a screenshot of it compares: RGB32 and without the colour space that a PNG file
 // may carry (QImage's comparison counts the colour space too).
@@ -32,16 +35,31 @@ public:
         QRect outer() const { return rect.marginsAdded(frame); }
     };
 
+    // What the X server tells about a watched window: one of its properties changed, something
+    // was drawn on it, it was mapped, unmapped or destroyed.
+    struct WindowEvent {
+        enum Kind { PropertyChanged, Drawn, Mapped, Unmapped, Destroyed };
+        Kind kind = PropertyChanged;
+        unsigned long window = 0;
+        QString property;          // the one that changed
+        unsigned long timeMs = 0;  // the server's clock, for a change of a property or a drawing
+    };
+
     X11Session() = default;
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;
 
     // Starts Xvfb on a free display and connects to it; gives what went wrong, or an empty text.
+    // The keyboard map then holds every Latin and Cyrillic letter, so that typing changes no map.
     QString Start(QSize screen = {1280, 1024});
     // Starts a window manager (openbox, for one) on the display and waits until it has taken
     // over; gives what went wrong, or an empty text.
     QString StartWindowManager(const QString& program);
+    // Starts a compositing manager (xcompmgr, for one) and waits until it has taken the screen;
+    // gives what went wrong, or an empty text.
+    QString StartCompositor(const QString& program);
+    bool CompositorRuns() const;
     QString DisplayName() const { return displayName_; }
 
     // The environment for a program on this display, its Qt on the X11 backend.
@@ -62,6 +80,13 @@ public:
     // Whether the window is mapped and can be seen (unless something covers it).
     bool IsShown(unsigned long window) const;
 
+    // From this call on the X server tells the session about the window (see WindowEvent) and
+    // keeps what it told until it is read, so nothing is missed however busy the machine is.
+    void Watch(unsigned long window);
+    // The next event about a watched window, waiting for it up to timeoutMs; nothing when none
+    // came.
+    std::optional<WindowEvent> NextEvent(int timeoutMs);
+
     // What a window manager does when the user clicks a window: it gets the keyboard focus.
     bool Focus(unsigned long window) const;
     // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
@@ -70,12 +95,20 @@ public:
     bool Click(QPoint screenPoint) const;
 
 private:
+    bool MapCyrillicLetters();
+    // Starts a program of the desktop and waits until it has taken over the display.
+    QString StartOnDisplay(QProcess& process, const QString& program,
+                           const std::function<bool()>& tookOver);
+    std::optional<WindowEvent> Translate(_XEvent& event);
     bool RunXdotool(const QStringList& arguments) const;
     unsigned long FocusedWindow() const;
     bool GiveFocus(unsigned long window) const;
 
     QProcess server_;
     QProcess windowManager_;
+    QProcess compositor_;
     _XDisplay* display_ = nullptr;
+    int damageEvents_ = -1;  // the Damage extension's first event number
+    std::set<unsigned long> watched_;
     QString displayName_;
 };
