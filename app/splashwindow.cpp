@@ -12,6 +12,7 @@
 #include "app/flushwindowsystem.h"
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
+#include "windows/titlebar.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -49,6 +50,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
     CentreOnScreen(this);
+    AskForTitleBar(this);
 }
 
 void TForm1::SetGameWindow(std::function<TForm2*()> gameWindow) {

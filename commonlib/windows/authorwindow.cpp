@@ -11,6 +11,7 @@
 
 #include "windows/errorbox.h"
 #include "windows/screentext.h"
+#include "windows/titlebar.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -87,6 +88,7 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
 
     // No system menu on this one.
     form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
+    AskForTitleBar(form);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
     author->Photo->resize(picture.size());
