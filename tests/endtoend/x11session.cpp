@@ -262,6 +262,37 @@ std::optional<double> X11Session::Opacity(unsigned long window) const {
     return double(*value) / double(0xFFFFFFFFul);
 }
 
+QList<unsigned long> X11Session::Property32(unsigned long window, const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QList<unsigned long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        // 32-bit items come as longs in client memory.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            values.append(longs[i] & 0xFFFFFFFFul);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
+QString X11Session::AtomName(unsigned long atom) const {
+    char* name = XGetAtomName(display_, atom);
+    const QString result = name != nullptr ? QString::fromLatin1(name) : QString();
+    if (name != nullptr) {
+        XFree(name);
+    }
+    return result;
+}
+
 bool X11Session::IsShown(unsigned long window) const {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) &&

@@ -59,6 +59,9 @@ public:
 
     // The opacity a program asked for (_NET_WM_WINDOW_OPACITY, 0 to 1), or nothing when unset.
     std::optional<double> Opacity(unsigned long window) const;
+    // A property of 32-bit items, whatever its type (cardinals, atoms, windows); empty when unset.
+    QList<unsigned long> Property32(unsigned long window, const char* name) const;
+    QString AtomName(unsigned long atom) const;
     // Whether the window is mapped and can be seen (unless something covers it).
     bool IsShown(unsigned long window) const;
 
