@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
@@ -62,6 +63,9 @@ void Program::MakeLaterWindows() {
 }
 
 int RunProgram(int argc, char** argv) {
+    ChooseWindowSystem();
+    // The desktop matches the windows to the menu entry by this name (the Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(SOCH_APP_ID));
     QApplication application(argc, argv);
     StartCommonLibrary(QStringLiteral(":/author.png"));
     SetApplicationTitle(QStringLiteral("Сочтилка"));

@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev   # the fuzz target
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
     openbox                    # ... and under a window manager
+    weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
     g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
     build-essential debhelper dpkg-dev lintian  # the Debian package built and checked

@@ -132,7 +132,12 @@ QString X11Session::Start(QSize screen) {
     if (!number.endsWith('\n')) {
         return QStringLiteral("Xvfb gave no display number");
     }
-    displayName_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return Connect(QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+}
+
+QString X11Session::Connect(const QString& displayName) {
+    XSetErrorHandler(IgnoreXErrors);
+    displayName_ = displayName;
     display_ = XOpenDisplay(displayName_.toLatin1().constData());
     if (display_ == nullptr) {
         return QStringLiteral("cannot connect to the X server at %1").arg(displayName_);
@@ -317,6 +322,19 @@ bool X11Session::Focus(unsigned long window) const {
         }
     }
     return false;
+}
+
+bool X11Session::RequestClose(unsigned long window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+    XFlush(display_);
+    return sent;
 }
 
 unsigned long X11Session::FocusedWindow() const {

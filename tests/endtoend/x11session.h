@@ -39,6 +39,9 @@ public:
 
     // Starts Xvfb on a free display and connects to it; gives what went wrong, or an empty text.
     QString Start(QSize screen = {1280, 1024});
+    // Uses an X server that is already running (Xwayland under a Wayland compositor, for one);
+    // gives what went wrong, or an empty text.
+    QString Connect(const QString& displayName);
     // Starts a window manager (openbox, for one) on the display and waits until it has taken
     // over; gives what went wrong, or an empty text.
     QString StartWindowManager(const QString& program);
@@ -65,8 +68,12 @@ public:
     // Whether the window is mapped and can be seen (unless something covers it).
     bool IsShown(unsigned long window) const;
 
+    // The window that has the keyboard focus.
+    unsigned long FocusedWindow() const;
     // What a window manager does when the user clicks a window: it gets the keyboard focus.
     bool Focus(unsigned long window) const;
+    // What a window manager's close box does: asks the program to close the window.
+    bool RequestClose(unsigned long window) const;
     // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
     bool PressKeys(const QStringList& keys) const;
     bool TypeText(const QString& text) const;
@@ -74,7 +81,6 @@ public:
 
 private:
     bool RunXdotool(const QStringList& arguments) const;
-    unsigned long FocusedWindow() const;
     bool GiveFocus(unsigned long window) const;
 
     QProcess server_;
