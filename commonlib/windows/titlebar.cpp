@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef SOCH_HAVE_XCB
@@ -71,7 +72,7 @@ void WriteMotifHints(QWidget* window) {
     const auto hints = MotifHints(window->windowFlags());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                         atom->atom, atom->atom, 32, hints.size(), hints.data());
-    free(atom);
+    std::free(atom);
 }
 #endif
 

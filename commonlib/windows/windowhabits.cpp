@@ -43,25 +43,17 @@ protected:
         switch (event->type()) {
             case QEvent::Show:
             case QEvent::WindowActivate:
-                if (window->isVisible() && FrameMargins(window) != frame_) {
-                    Place(window);
-                }
-                break;
             case QEvent::Resize:
-                if (window->isVisible() &&
-                    (FrameMargins(window) != frame_ || window->size() != placed_.size())) {
-                    Place(window);
-                }
-                break;
             case QEvent::Move:
-                // Not where it was put, with the same frame: the player moved it, and its new
-                // centre is the one to keep.
-                if (window->isVisible() && FrameMargins(window) == frame_ &&
-                    window->geometry().topLeft() != placed_.topLeft()) {
+                if (!window->isVisible()) {
+                    break;
+                }
+                if (FrameMargins(window) != frame_ || window->size() != placed_.size()) {
+                    Place(window);
+                } else if (window->geometry().topLeft() != placed_.topLeft()) {
+                    // Moved, not by us: the player's place, whose centre is the one to keep.
                     centre_ = window->geometry().marginsAdded(frame_).center();
                     placed_ = window->geometry();
-                } else if (window->isVisible() && FrameMargins(window) != frame_) {
-                    Place(window);
                 }
                 break;
             default:
