@@ -140,17 +140,16 @@ bool RepaintGrid(QImage& grid) {
 }
 
 bool DrawCube(QImage& grid, int column, int row, const QString& text) {
-    const int left = kCellSize * column;
-    const int top = kCellSize * row;
-    QRect area(left - kPenReach, top - kPenReach, kCellSize + 2 * kPenReach,
-               kCellSize + 2 * kPenReach);
-    const GridText number{QPoint(left, top) + kNumberOffset, text, kNumberPointSize, kYellow,
+    const QRect cell = CellArea(column, row);
+    const QRect cube = cell.adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    QRect area = cube;
+    const GridText number{cell.topLeft() + kNumberOffset, text, kNumberPointSize, kYellow,
                           kFuchsia};
     if (!text.isEmpty()) {
         area |= TextReach(grid, number);
     }
     return ChangesPixels(grid, area, [&](QPainter& painter) {
-        painter.drawImage(left - kPenReach, top - kPenReach, CubePicture());
+        painter.drawImage(cube.topLeft(), CubePicture());
         if (!text.isEmpty()) {
             PaintText(painter, number);
         }

@@ -7,7 +7,7 @@
 
 // The pictures of the game grid. They paint straight into the grid's image, so each lasts until the
 // grid is next repainted; whatever falls outside the image is cut off. Texts sit on an opaque box
-// of the current brush colour, their top-left corner at the given point. Each drawing tells whether
+// of their background colour, their top-left corner at the given point. Each drawing tells whether
 // it changed any pixel, so that the screen is repainted only when the picture differs.
 
 // A white image for a grid of the given size, at 96 dots per inch so that point sizes come out

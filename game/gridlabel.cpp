@@ -15,10 +15,9 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
         case GridDrawing::Kind::Welcome:
             return DrawWelcome(grid, drawing.text);
         case GridDrawing::Kind::Cube:
-            return DrawCube(grid, drawing.first, drawing.second, drawing.text);
+            return DrawCube(grid, drawing.column, drawing.row, drawing.text);
         case GridDrawing::Kind::Verdict:
-            return DrawVerdict(grid, *drawing.verdict,
-                               {drawing.text, drawing.first, drawing.second});
+            return DrawVerdict(grid, *drawing.verdict, drawing.outcome);
     }
     return true;
 }
@@ -26,8 +25,9 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
 }  // namespace
 
 std::size_t GridLabel::DrawingHash::operator()(const GridDrawing& drawing) const {
-    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.first, drawing.second,
-                      drawing.verdict);
+    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.column, drawing.row,
+                      drawing.verdict, drawing.outcome.playerName, drawing.outcome.cubeCount,
+                      drawing.outcome.playerAnswer);
 }
 
 GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {

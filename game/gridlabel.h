@@ -13,10 +13,11 @@ struct GridDrawing {
     enum class Kind { Repaint, Welcome, Cube, Verdict };
 
     Kind kind;
-    QString text;    // the title, the player's name or the cube's number
-    int first = 0;   // the column, or the cube count
-    int second = 0;  // the row, or the player's answer
+    QString text = {};  // the title or the cube's number
+    int column = 0;
+    int row = 0;
     const Verdict* verdict = nullptr;
+    Outcome outcome = {};  // what the verdict is shown on
 
     bool operator==(const GridDrawing&) const = default;
 };
