@@ -12,6 +12,7 @@
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
+#include "windows/classiclook.h"
 #include "windows/librarystart.h"
 #include "windows/windowfont.h"
 
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv) {
     // The desktop matches the windows to the menu entry by this name (the Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(SOCH_APP_ID));
     QApplication application(argc, argv);
+    UseClassicLook();
     StartCommonLibrary(QStringLiteral(":/author.png"));
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Prints the game's figures, each beside its reference measured in the same run: start-up to the
-# splash painted and peak memory against a minimal Qt program showing a 400 x 300 picture; CPU
-# while the game idles on its welcome screen against a minimal Qt program running the same two
-# timers; CPU while the cubes of a full 10 x 10 and 20 x 15 grid are shown against that welcome
-# screen; the game's tick; and the file routines against raw reads and writes. Takes a few
-# minutes; run it on a quiet machine. Usage: bench/figures.sh [build folder, default build]
+# splash painted and peak memory, and to the game window painted, against a minimal Qt program
+# showing a 400 x 300 picture; CPU while the game idles on its welcome screen against a minimal Qt
+# program running the game's 100 ms tick; wake-ups a second on the welcome screen and with a
+# dialog open against that bare picture window; CPU while the cubes of a full 10 x 10 and 20 x 15
+# grid are shown against that welcome screen; the game's tick; and the file routines against raw
+# reads and writes. Takes a few minutes; run it on a quiet machine.
+# Usage: bench/figures.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

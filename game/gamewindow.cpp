@@ -83,6 +83,7 @@ void TForm2::CreateControls() {
 
     Edit1 = new QLineEdit(client_);
     Edit1->setFont(PixelFont(19, true));
+    Edit1->setAccessibleName(LabelName(Label4->text()));
 
     Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
     Button1->setFont(PixelFont(16, true));

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "game/verdicts.h"
 
@@ -11,8 +12,9 @@
 // it changed any pixel, so that the screen is repainted only when the picture differs.
 
 // A white image for a grid of the given size, at 96 dots per inch so that point sizes come out
-// as many pixels as the game was drawn with.
-QImage MakeGridImage(QSize size);
+// as many pixels as the game was drawn with. On a scaled screen the image has pixelRatio pixels
+// for each of the windows' own, and everything is drawn at that resolution in the same places.
+QImage MakeGridImage(QSize size, qreal pixelRatio = 1.0);
 
 // Wipes everything drawn.
 bool RepaintGrid(QImage& grid);
@@ -22,3 +24,7 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text);
 
 bool DrawWelcome(QImage& grid, const QString& title);
 bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome);
+
+// What the welcome screen and a verdict write on the grid, line by line.
+QStringList WelcomeLines(const QString& title);
+QStringList VerdictLines(const Verdict& verdict, const Outcome& outcome);

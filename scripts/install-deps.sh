@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev libgl-dev     # Qt 6 Widgets
+    qt6-base-private-dev       # the accessibility events turned on in a test
     libxcb1-dev                # the fade's steps sent to the X server as they are made
     fonts-liberation2          # Liberation Sans, the face of the windows and the grid
     fonts-dejavu-core          # stable font metrics for the layout tests
@@ -12,6 +13,7 @@ packages=(
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
     openbox                    # ... and under a window manager
     weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
+    qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
     g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
     build-essential debhelper dpkg-dev lintian  # the Debian package built and checked

@@ -58,9 +58,36 @@ std::pair<int, int> SharedKeySteps() {
     return {-1, -1};
 }
 
+// A key going down or up as the program takes it from the window system, through the
+// application's key-state filter.
+struct Keystroke {
+    bool down;
+    int key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+Keystroke Down(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {true, key, modifiers};
+}
+Keystroke Up(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {false, key, modifiers};
+}
+
+void Strike(QWidget* target, const QList<Keystroke>& strokes) {
+    for (const Keystroke& stroke : strokes) {
+        // With its text given, a key of any layout goes through as the keyboard sends it.
+        const QString text = stroke.key < Qt::Key_Escape ? QString(QChar(stroke.key)) : QString();
+        QTest::sendKeyEvent(stroke.down ? QTest::Press : QTest::Release, target,
+                            static_cast<Qt::Key>(stroke.key), text, stroke.modifiers);
+    }
+}
+
+const QList<Keystroke> kFirstStepStrokes = {Down(kShift), Down(Step(0), Qt::ShiftModifier)};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Tick>)
+Q_DECLARE_METATYPE(QList<Keystroke>)
 
 const QString kAuthorPicture = QStringLiteral(":/author.png");
 
@@ -91,6 +118,7 @@ private:
 
 private slots:
     void initTestCase() {
+        InstallKeyboardState();
         SetAuthorPicturePath(kAuthorPicture);
         SetNowSource([this] { return now_; });
         watcher_.reset(tFotoAutor::StartWatcher());
@@ -285,6 +313,100 @@ private slots:
         watcher_->PollTimer->stop();
     }
 
+    // Between keystrokes the watcher sleeps whenever no step is reached: only the first step
+    // could change anything then, and its keystroke wakes it.
+    void sleepsUntilFirstStep_data() {
+        QTest::addColumn<QList<Keystroke>>("strokes");
+        QTest::addColumn<bool>("awake");
+
+        QTest::newRow("nothing") << QList<Keystroke>{} << false;
+        QTest::newRow("Shift alone") << QList{Down(kShift)} << false;
+        QTest::newRow("first key alone") << QList{Down(Step(0))} << false;
+        QTest::newRow("later steps' keys with Shift")
+            << QList{Down(kShift), Down(Step(1), Qt::ShiftModifier),
+                     Down(Step(7), Qt::ShiftModifier)}
+            << false;
+        QTest::newRow("Shift, then the first key") << kFirstStepStrokes << true;
+        QTest::newRow("the first key, then Shift")
+            << QList{Down(Step(0)), Down(kShift, Qt::ShiftModifier)} << true;
+        QTest::newRow("the first key's place on the Russian layout")
+            << QList{Down(kShift), Down(0x042B /* Ы */, Qt::ShiftModifier)} << true;
+        QTest::newRow("the first key let go before Shift")
+            << QList{Down(Step(0)), Up(Step(0)), Down(kShift)} << false;
+    }
+
+    void sleepsUntilFirstStep() {
+        QFETCH(QList<Keystroke>, strokes);
+        QFETCH(bool, awake);
+
+        watcher_->PollTimer->start();
+        RunTick({100, {}});
+        QVERIFY2(!watcher_->PollTimer->isActive(), "a poll with nothing to do keeps polling");
+
+        QWidget window;
+        Strike(&window, strokes);
+        QCOMPARE(watcher_->PollTimer->isActive(), awake);
+        QCOMPARE(watcher_->PollTimer->interval(), 10);
+    }
+
+    // Once a step is reached the watcher polls until the 5-second reset, keys down or not.
+    void pollsUntilReset() {
+        QWidget window;
+        RunTick({0, {}});
+        Strike(&window, kFirstStepStrokes);
+        QVERIFY(watcher_->PollTimer->isActive());
+
+        now_ = AtMs(10);
+        watcher_->PollKeys();
+        QCOMPARE(Progress(), 1);
+        Strike(&window, {Up(Step(0), Qt::ShiftModifier), Up(kShift)});
+        for (const int ms : {20, 2000, 5009}) {
+            now_ = AtMs(ms);
+            watcher_->PollKeys();
+            QVERIFY2(watcher_->PollTimer->isActive(), qPrintable(QString::number(ms)));
+        }
+        QCOMPARE(Progress(), 1);
+
+        now_ = AtMs(5010);
+        watcher_->PollKeys();
+        QCOMPARE(Progress(), 0);
+        QVERIFY(!watcher_->PollTimer->isActive());
+
+        // The sequence begins again from a sleeping watcher.
+        Strike(&window, kFirstStepStrokes);
+        QVERIFY(watcher_->PollTimer->isActive());
+        now_ = AtMs(6000);
+        watcher_->PollKeys();
+        QCOMPARE(Progress(), 1);
+        watcher_->PollTimer->stop();
+    }
+
+    // The author window stops the watcher: keystrokes typed in it wake nothing, and once it has
+    // closed, the first poll finds nothing to do and sleeps.
+    void keysInAuthorWindowWakeNothing() {
+        bool woken = true;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (shown != nullptr) {
+                Strike(shown, kFirstStepStrokes);
+                woken = watcher_->PollTimer->isActive();
+                Strike(shown, {Up(Step(0), Qt::ShiftModifier), Up(kShift)});
+                shown->findChild<QPushButton*>("CloseButton")->click();
+            }
+        });
+        closer.start(0);
+        for (const Tick& tick : Typed(0, kSequenceLength - 1)) {
+            RunTick(tick);
+        }
+
+        QVERIFY(!woken);
+        QVERIFY(watcher_->PollTimer->isActive());
+        RunTick({1000, {}});
+        QVERIFY(!watcher_->PollTimer->isActive());
+    }
+
     void missingPictureStopsWatcher() {
         QStringList errors;
         SetErrorBoxSink([&](const QString& text) { errors.append(text); });
@@ -312,6 +434,10 @@ private slots:
         QVERIFY2(errors[0].contains(":/no-such-picture.png"), qPrintable(errors[0]));
         QCOMPARE(Progress(), 0);
         QVERIFY(!watcher_->PollTimer->isActive());
+
+        QWidget window;
+        Strike(&window, kFirstStepStrokes);
+        QVERIFY2(!watcher_->PollTimer->isActive(), "a keystroke restarts the stopped watcher");
     }
 };
 

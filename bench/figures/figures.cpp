@@ -1,6 +1,6 @@
-// Start-up, peak memory and idle CPU of the game, each measured in the same run beside a minimal
-// Qt program that does the same visible work, and the CPU of the countdown beside the game's own
-// idle welcome screen, on a private X server:
+// Start-up, peak memory, idle CPU and wake-ups of the game, each measured in the same run beside a
+// minimal Qt program that does the same visible work, and the CPU of the countdown beside the
+// game's own idle welcome screen, on a private X server:
 //     sochtilka_figures <game> <picture reference> <timers reference> [starts] [idle seconds]
 // Idle seconds 0 measures start-up and memory alone, for comparing one change quickly.
 #include <QCoreApplication>
@@ -18,16 +18,31 @@
 
 #include "bench/figures/processstats.h"
 #include "tests/endtoend/x11session.h"
+#include "tests/support/gamescreen.h"
 
 namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr int kIdleRuns = 3;
 const QSize kSplashSize(400, 300);
+// The game's grid height in cells with the settings it starts with.
+constexpr int kRows = 5;
+
+const QString kGameTitle = QStringLiteral("Сочтилка");
+const QString kBareTitle = QStringLiteral("picture");
 
 struct StartFigure {
     double milliseconds = 0;
     double peakMib = 0;
+    double cpuMs = 0;  // the process's own work by then, which other programs' load leaves alone
+    // When asked for: to the moment the splash has gone, and to the game window's first picture.
+    double splashGoneMs = 0;
+    double gameWindowMs = 0;
+};
+
+struct IdleFigure {
+    double cpuPercent = 0;
+    double wakeupsPerSecond = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -54,8 +69,9 @@ public:
         splash_ = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     }
 
-    // From the start of the process to the moment the screen shows the whole splash picture.
-    std::optional<StartFigure> MeasureStart(const QString& program) {
+    // From the start of the process to the moment the screen shows the whole splash picture, and
+    // on to the game window's first picture when asked.
+    std::optional<StartFigure> MeasureStart(const QString& program, bool toGameWindow = false) {
         QProcess process;
         process.setProcessEnvironment(session_.Environment());
         QElapsedTimer clock;
@@ -65,32 +81,45 @@ public:
             return std::nullopt;
         }
         const qint64 pid = process.processId();
-        const bool painted = PollUntil([&] {
-            for (const auto& window : session_.VisibleWindows()) {
-                if (window.pid == pid && window.rect.size() == kSplashSize &&
-                    session_.Grab(window.rect) == splash_) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        // Taken as each look at the screen begins: the one that finds the splash tells the time
+        // and memory of a moment between its painting and the previous look, so what the program
+        // does while the screen is read does not count.
         StartFigure figure;
-        figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
-        figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+        const bool painted = PollUntil([&] {
+            figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+            figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+            figure.cpuMs = double(CpuTimeNs(pid).value_or(0)) / 1e6;
+            const auto window = SplashWindow(pid);
+            return window && session_.Grab(window->rect) == splash_;
+        });
+        bool gameWindowPainted = !painted || !toGameWindow;
+        if (!gameWindowPainted) {
+            PollUntil([&] {
+                figure.splashGoneMs = double(clock.nsecsElapsed()) / 1e6;
+                return !SplashWindow(pid).has_value();
+            });
+            gameWindowPainted = PollUntil([&] {
+                figure.gameWindowMs = double(clock.nsecsElapsed()) / 1e6;
+                return ShowsGameWindow(pid);
+            });
+        }
         process.kill();
         process.waitForFinished(kWaitMs);
-        if (!painted) {
-            std::fprintf(stderr, "%s never showed the splash picture\n", qPrintable(program));
+        if (!painted || !gameWindowPainted) {
+            std::fprintf(stderr, "%s never showed the %s\n", qPrintable(program),
+                         painted ? "game window" : "splash picture");
             return std::nullopt;
         }
         return figure;
     }
 
-    // Percent of one core used over the idle period, once the program has settled; keys given are
-    // pressed in its window first.
-    std::optional<double> MeasureIdleCpu(const QString& program, const QString& windowTitle,
-                                         bool answerNamePrompt, int idleSeconds,
-                                         const QStringList& keys = {}) {
+    // The share of one core used and the wake-ups a second over the idle period, once the program
+    // has settled; keys given are pressed in its window first, and what they bring up (shows)
+    // must be on the screen before the period and still at its end.
+    std::optional<IdleFigure> MeasureIdle(const QString& program, const QString& windowTitle,
+                                          bool answerNamePrompt, int idleSeconds,
+                                          const QStringList& keys = {},
+                                          const std::function<bool()>& shows = {}) {
         QProcess process;
         process.setProcessEnvironment(session_.Environment());
         process.start(program, {});
@@ -98,7 +127,7 @@ public:
             return std::nullopt;
         }
         const qint64 pid = process.processId();
-        std::optional<double> percent;
+        std::optional<IdleFigure> figure;
         if (answerNamePrompt && !AnswerNamePrompt()) {
             std::fprintf(stderr, "%s asked no name\n", qPrintable(program));
         } else if (!PollUntil([&] { return session_.FindWindow(windowTitle).has_value(); })) {
@@ -106,27 +135,33 @@ public:
                          qPrintable(windowTitle));
         } else if (!keys.isEmpty() && !PressKeysIn(windowTitle, keys)) {
             std::fprintf(stderr, "%s took no keys\n", qPrintable(program));
+        } else if (shows && !PollUntil(shows)) {
+            std::fprintf(stderr, "%s never showed what its keys bring up\n", qPrintable(program));
         } else {
             QThread::sleep(2);
-            const auto before = CpuTimeNs(pid);
+            const auto cpuBefore = CpuTimeNs(pid);
+            const auto switchesBefore = VoluntarySwitches(pid);
             QElapsedTimer clock;
             clock.start();
             QThread::sleep(unsigned(idleSeconds));
-            const auto after = CpuTimeNs(pid);
-            if (before && after) {
-                percent = 100.0 * double(*after - *before) / double(clock.nsecsElapsed());
+            const auto cpuAfter = CpuTimeNs(pid);
+            const auto switchesAfter = VoluntarySwitches(pid);
+            const double elapsedNs = double(clock.nsecsElapsed());
+            if (cpuBefore && cpuAfter && switchesBefore && switchesAfter) {
+                figure = IdleFigure{100.0 * double(*cpuAfter - *cpuBefore) / elapsedNs,
+                                    double(*switchesAfter - *switchesBefore) * 1e9 / elapsedNs};
             }
-            if (!keys.isEmpty() && !ShowsCubes(windowTitle)) {
-                std::fprintf(stderr, "%s shows no cubes\n", qPrintable(program));
-                percent.reset();
+            if (shows && !shows()) {
+                std::fprintf(stderr, "%s no longer shows what its keys brought up\n",
+                             qPrintable(program));
+                figure.reset();
             }
         }
         process.kill();
         process.waitForFinished(kWaitMs);
-        return percent;
+        return figure;
     }
 
-private:
     // The cubes are fuchsia inside.
     bool ShowsCubes(const QString& windowTitle) {
         const auto window = session_.FindWindow(windowTitle);
@@ -136,6 +171,36 @@ private:
                 if (shot.pixel(x, y) == qRgb(0xFF, 0x00, 0xFF)) {
                     return true;
                 }
+            }
+        }
+        return false;
+    }
+
+    bool ShowsWindow(const QString& windowTitle) {
+        return session_.FindWindow(windowTitle).has_value();
+    }
+
+private:
+    std::optional<X11Session::TopWindow> SplashWindow(qint64 pid) {
+        for (const auto& window : session_.VisibleWindows()) {
+            if (window.pid == pid && window.rect.size() == kSplashSize) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The game window is up with its grid painted white. The grid sits at the bottom left of the
+    // window, under the menu bar; the name prompt, centred on the screen as the window is, may
+    // soon cover the grid's middle, but not its first column.
+    bool ShowsGameWindow(qint64 pid) {
+        for (const auto& window : session_.VisibleWindows()) {
+            if (window.pid == pid && window.title == kGameTitle &&
+                window.rect.size() != kSplashSize) {
+                const int gridHeight = kRows * GameScreen::kCell;
+                return GameScreen::IsBlank(
+                    session_.Grab(QRect(window.rect.left(), window.rect.bottom() + 1 - gridHeight,
+                                        GameScreen::kCell, gridHeight)));
             }
         }
         return false;
@@ -162,9 +227,14 @@ private:
     QImage splash_;
 };
 
-void PrintRow(const char* what, double game, double reference, const char* unit, const char* aim) {
-    std::printf("%-42s %10.3g %-4s %10.3g %-4s %6.2fx   %s\n", what, game, unit, reference, unit,
-                reference > 0 ? game / reference : 0.0, aim);
+// A ratio only where the two figures measure the same thing.
+void PrintRow(const char* what, double game, double reference, const char* unit, const char* aim,
+              bool comparable = true) {
+    const QByteArray ratio = comparable && reference > 0
+                                 ? QByteArray::number(game / reference, 'f', 2) + 'x'
+                                 : QByteArray("-");
+    std::printf("%-42s %10.4g %-4s %10.4g %-4s %7s   %s\n", what, game, unit, reference, unit,
+                ratio.constData(), aim);
 }
 
 }  // namespace
@@ -201,9 +271,10 @@ int main(int argc, char** argv) {
 
     // One start of each first, so that neither pays alone for a cold disk cache; then the two
     // alternate, so that a disturbance on the machine falls on both.
-    std::vector<double> gameMs, gameMib, referenceMs, referenceMib;
+    std::vector<double> gameMs, gameMib, gameCpuMs, gameWindowMs, handOverMs, referenceMs,
+        referenceMib, referenceCpuMs;
     for (int run = 0; run <= starts; ++run) {
-        const auto gameStart = figures.MeasureStart(game);
+        const auto gameStart = figures.MeasureStart(game, true);
         const auto referenceStart = figures.MeasureStart(pictureReference);
         if (!gameStart || !referenceStart) {
             return 1;
@@ -211,8 +282,12 @@ int main(int argc, char** argv) {
         if (run > 0) {
             gameMs.push_back(gameStart->milliseconds);
             gameMib.push_back(gameStart->peakMib);
+            gameCpuMs.push_back(gameStart->cpuMs);
+            gameWindowMs.push_back(gameStart->gameWindowMs);
+            handOverMs.push_back(gameStart->gameWindowMs - gameStart->splashGoneMs);
             referenceMs.push_back(referenceStart->milliseconds);
             referenceMib.push_back(referenceStart->peakMib);
+            referenceCpuMs.push_back(referenceStart->cpuMs);
         }
     }
     std::printf(
@@ -221,29 +296,49 @@ int main(int argc, char** argv) {
         starts, kIdleRuns);
     std::printf("%-42s %15s %15s %7s   %s\n", "", "game", "reference", "ratio", "aim");
     PrintRow("start-up to the splash painted", Median(gameMs), Median(referenceMs), "ms",
-             "within 1.2x");
-    PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.2x");
+             "within 1.05x");
+    PrintRow("peak memory by then", Median(gameMib), Median(referenceMib), "MiB", "within 1.05x");
+    PrintRow("CPU time used by then", Median(gameCpuMs), Median(referenceCpuMs), "ms",
+             "the start-up's work, whatever the machine's load");
+    // The splash's 3 s are a coarse timer's, which may end up to 5% early or late.
+    PrintRow("start-up to the game window painted", Median(gameWindowMs), Median(referenceMs), "ms",
+             "the splash's 3 s and the hand-over; reference: its first picture", false);
+    PrintRow("from the splash gone to the game window", Median(handOverMs), Median(referenceMs),
+             "ms", "the hand-over alone; reference: its first picture");
     std::fflush(stdout);
     if (idleSeconds == 0) {
         return 0;
     }
 
-    // Idle figures are small and a passing disturbance shows in them: the median of a few.
-    std::vector<double> gameCpus, referenceCpus;
+    // Idle figures are small and a passing disturbance shows in them: the median of a few. The
+    // reference for the CPU runs the one timer that the welcome screen needs, the game's tick;
+    // the one for wake-ups is the bare window.
+    const QString settingsDialog = QStringLiteral("Параметры игры (настройки игры)");
+    std::vector<double> gameCpus, referenceCpus, gameWakeups, dialogWakeups, bareWakeups;
     for (int run = 0; run < kIdleRuns; ++run) {
-        const auto gameCpu =
-            figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true, idleSeconds);
-        const auto referenceCpu =
-            figures.MeasureIdleCpu(timersReference, QStringLiteral("timers"), false, idleSeconds);
-        if (!gameCpu || !referenceCpu) {
+        const auto gameIdle = figures.MeasureIdle(game, kGameTitle, true, idleSeconds);
+        const auto referenceIdle =
+            figures.MeasureIdle(timersReference, QStringLiteral("timers"), false, idleSeconds);
+        const auto dialogIdle =
+            figures.MeasureIdle(game, kGameTitle, true, idleSeconds, {QStringLiteral("F5")},
+                                [&] { return figures.ShowsWindow(settingsDialog); });
+        const auto bareIdle = figures.MeasureIdle(pictureReference, kBareTitle, false, idleSeconds);
+        if (!gameIdle || !referenceIdle || !dialogIdle || !bareIdle) {
             return 1;
         }
-        gameCpus.push_back(*gameCpu);
-        referenceCpus.push_back(*referenceCpu);
+        gameCpus.push_back(gameIdle->cpuPercent);
+        referenceCpus.push_back(referenceIdle->cpuPercent);
+        gameWakeups.push_back(gameIdle->wakeupsPerSecond);
+        dialogWakeups.push_back(dialogIdle->wakeupsPerSecond);
+        bareWakeups.push_back(bareIdle->wakeupsPerSecond);
     }
     const double gameCpu = Median(gameCpus);
     PrintRow(qPrintable(QStringLiteral("CPU idle on the welcome screen, %1 s").arg(idleSeconds)),
              gameCpu, Median(referenceCpus), "%", "within 1.5x, under 1% of one core");
+    PrintRow("wake-ups idle on the welcome screen", Median(gameWakeups), Median(bareWakeups), "/s",
+             "at most 11 a second; reference: the bare window");
+    PrintRow("wake-ups with the settings dialog open", Median(dialogWakeups), Median(bareWakeups),
+             "/s", "at most 11 a second; reference: the bare window");
     std::fflush(stdout);
 
     // A cube in every cell, on show for longer than the measurement; the reference is the game's
@@ -259,16 +354,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         settings.close();
-        const auto countdownCpu = figures.MeasureIdleCpu(game, QStringLiteral("Сочтилка"), true,
-                                                         idleSeconds, {QStringLiteral("F2")});
-        if (!countdownCpu) {
+        const auto countdown =
+            figures.MeasureIdle(game, kGameTitle, true, idleSeconds, {QStringLiteral("F2")},
+                                [&] { return figures.ShowsCubes(kGameTitle); });
+        if (!countdown) {
             return 1;
         }
         PrintRow(qPrintable(QStringLiteral("CPU while %1 x %2 cubes are shown, %3 s")
                                 .arg(grid.width())
                                 .arg(grid.height())
                                 .arg(idleSeconds)),
-                 *countdownCpu, gameCpu, "%", "within 1.5x of the welcome screen");
+                 countdown->cpuPercent, gameCpu, "%", "within 1.5x of the welcome screen");
         std::fflush(stdout);
     }
     return 0;

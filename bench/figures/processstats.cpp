@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <functional>
 
 namespace {
 
@@ -17,39 +18,60 @@ QByteArray ReadProcFile(const QString& path) {
     return file.readAll();
 }
 
-}  // namespace
-
-std::optional<qint64> PeakResidentKib(qint64 pid) {
-    const QByteArray status = ReadProcFile(QStringLiteral("/proc/%1/status").arg(pid));
+// The number after "name:" in a status file such as /proc/PID/status.
+std::optional<qint64> StatusNumber(const QByteArray& status, const QByteArray& name) {
     for (const QByteArray& line : status.split('\n')) {
-        if (line.startsWith("VmHWM:")) {
+        if (line.startsWith(name + ':')) {
             bool ok = false;
-            const qint64 kib = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+            const qint64 number =
+                line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong(&ok);
             if (ok) {
-                return kib;
+                return number;
             }
         }
     }
     return std::nullopt;
 }
 
-std::optional<qint64> CpuTimeNs(qint64 pid) {
-    // schedstat counts nanoseconds per thread; stat only clock ticks (10 ms), too coarse for an
-    // idle program.
+// The sum over the process's threads of a number that each thread's file of the name holds.
+std::optional<qint64> SumOverThreads(
+    qint64 pid, const QString& fileName,
+    const std::function<std::optional<qint64>(const QByteArray&)>& number) {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     qint64 total = 0;
     bool any = false;
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QByteArray schedstat = ReadProcFile(tasks + "/" + task + "/schedstat");
-        bool ok = false;
-        const qint64 ns = schedstat.split(' ').value(0).toLongLong(&ok);
-        if (ok) {
-            total += ns;
+        if (const auto value = number(ReadProcFile(tasks + "/" + task + "/" + fileName))) {
+            total += *value;
             any = true;
         }
     }
-    if (any) {
-        return total;
+    return any ? std::optional(total) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<qint64> PeakResidentKib(qint64 pid) {
+    return StatusNumber(ReadProcFile(QStringLiteral("/proc/%1/status").arg(pid)), "VmHWM");
+}
+
+std::optional<qint64> VoluntarySwitches(qint64 pid) {
+    return SumOverThreads(pid, QStringLiteral("status"), [](const QByteArray& status) {
+        return StatusNumber(status, "voluntary_ctxt_switches");
+    });
+}
+
+std::optional<qint64> CpuTimeNs(qint64 pid) {
+    // schedstat counts nanoseconds per thread; stat only clock ticks (10 ms), too coarse for an
+    // idle program.
+    const auto schedstatNs = SumOverThreads(
+        pid, QStringLiteral("schedstat"), [](const QByteArray& schedstat) -> std::optional<qint64> {
+            bool ok = false;
+            const qint64 ns = schedstat.split(' ').value(0).toLongLong(&ok);
+            return ok ? std::optional(ns) : std::nullopt;
+        });
+    if (schedstatNs) {
+        return schedstatNs;
     }
     const QByteArray stat = ReadProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
     // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.

@@ -1,6 +1,6 @@
-// The least a Qt Widgets program does to keep a window up with a 100 ms and a 10 ms timer running:
-// the idle CPU reference for the game window on its welcome screen (its play-cycle timer and the
-// key-sequence watcher).
+// The least a Qt Widgets program does to keep a window up with a 100 ms timer running: the idle
+// CPU reference for the game window on its welcome screen, where the play cycle's tick is the one
+// timer left running (the key-sequence watcher sleeps until a key of the sequence is pressed).
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +13,5 @@ int main(int argc, char** argv) {
     window.show();
     QTimer playCycle;
     playCycle.start(100);
-    QTimer watcher;
-    watcher.start(10);
     return application.exec();
 }

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "windows/errorbox.h"
+#include "windows/screenpicture.h"
 #include "windows/screentext.h"
 #include "windows/titlebar.h"
 #include "windows/windowhabits.h"
@@ -72,7 +73,7 @@ void SetAuthorPicturePath(const QString& path) {
 }
 
 std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
-    const QPixmap picture(PicturePath());
+    const QPixmap picture(PictureForScreen(PicturePath()));
     if (picture.isNull()) {
         ShowErrorBox(QStringLiteral("Не удалось загрузить рисунок «%1».").arg(PicturePath()));
         return nullptr;
@@ -91,7 +92,7 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     AskForTitleBar(form);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
-    author->Photo->resize(picture.size());
+    author->Photo->resize(picture.deviceIndependentSize().toSize());
 
     QPushButton* button = author->CloseButton;
     button->setObjectName(QStringLiteral("CloseButton"));

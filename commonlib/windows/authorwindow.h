@@ -22,7 +22,8 @@ class tFotoAutor : public QObject {
     Q_OBJECT
 
 public:
-    // Starts watching: PollTimer calls PollKeys every 10 ms from now on.
+    // Starts watching: PollTimer calls PollKeys every 10 ms from now on, for as long as a poll
+    // can change something; in between, the program's own keystrokes wake it.
     static tFotoAutor* StartWatcher();
 
     // Builds the author window and shows it modally; returns once the window has closed. Gives
@@ -50,6 +51,10 @@ public:
 
 private:
     tFotoAutor() = default;
+
+    // Set while the author window is up, and for good when it cannot be built: no keystroke wakes
+    // PollTimer then.
+    bool PollPaused = false;
 };
 
 // Where the author's picture comes from: the program hands it over when it starts the library.

@@ -73,6 +73,11 @@ KeyboardState& TheKeyboardState() {
 
 namespace {
 
+std::function<void()>& KeyDownListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 class KeyStateFilter : public QObject {
 public:
     using QObject::QObject;
@@ -103,6 +108,9 @@ private:
         if (event.type() != QEvent::KeyRelease) {
             // A shortcut that takes the key sees its ShortcutOverride only, never the press.
             TheKeyboardState().Press(key, event.nativeScanCode());
+            if (KeyDownListener()) {
+                KeyDownListener()();
+            }
         } else if (!event.isAutoRepeat()) {
             // A held key sends release-press pairs while it repeats; it is still down.
             TheKeyboardState().Release(key, event.nativeScanCode());
@@ -125,4 +133,8 @@ void InstallKeyboardState() {
                              TheKeyboardState().Clear();
                          }
                      });
+}
+
+void SetKeyDownListener(std::function<void()> listener) {
+    KeyDownListener() = std::move(listener);
 }

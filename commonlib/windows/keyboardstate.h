@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Qt>
+#include <functional>
 #include <vector>
 
 // The program's own view of the keyboard: which keys are down, as of the key events it has taken.
@@ -44,6 +45,10 @@ KeyboardState& TheKeyboardState();
 // Installs the application-wide filter that keeps TheKeyboardState(); later calls do nothing.
 // Needs the QApplication.
 void InstallKeyboardState();
+
+// Called each time the filter has taken a key going down, once the state holds it, so that a
+// reader of the state can sleep until a key is pressed. One listener; an empty function removes it.
+void SetKeyDownListener(std::function<void()> listener);
 
 inline bool IsKeyDown(KeyCode key) {
     return TheKeyboardState().IsDown(key);

@@ -1,6 +1,7 @@
 #include "windows/keywatcher.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -24,6 +25,10 @@ constexpr long long kStepTimeoutMs = 5000;
 bool StepKeyDown(int step) {
     const KeyCode key = kSequence[step];
     return IsKeyDown(key) || (step >= kFirstDigitStep && IsKeyDown(KeypadKey(key)));
+}
+
+bool FirstStepDown() {
+    return IsKeyDown(Qt::Key_Shift) && StepKeyDown(0);
 }
 
 }  // namespace
@@ -53,6 +58,14 @@ tFotoAutor* tFotoAutor::StartWatcher() {
     connect(watcher->PollTimer, &QTimer::timeout, watcher, &tFotoAutor::PollKeys);
     watcher->PollTimer->start(kKeyPollInterval);
     watcher->LastStepTime = Now();
+    // A sleeping watcher polls again from the first step's keystroke on, at its usual pace: only
+    // that step can start the sequence.
+    SetKeyDownListener([watcher = QPointer(watcher)] {
+        if (watcher != nullptr && !watcher->PollPaused && !watcher->PollTimer->isActive() &&
+            FirstStepDown()) {
+            watcher->PollTimer->start();
+        }
+    });
     return watcher;
 }
 
@@ -60,31 +73,38 @@ void tFotoAutor::PollKeys() {
     const DateTime now = Now();
     // Step 0 comes before the time-out, so Shift with its key always renews the time, also in the
     // middle of the sequence, where it neither resets nor advances the progress.
-    if (IsKeyDown(Qt::Key_Shift) && StepKeyDown(0)) {
+    if (FirstStepDown()) {
         StepFlags[0] = true;
         LastStepTime = now;
     }
     // The clock runs in whole milliseconds; counting them keeps rounding off the 5-second edge.
     if (std::llround((now - LastStepTime) * kMillisecondsPerDay) >= kStepTimeoutMs) {
         ClearFlags(StepFlags);
-        return;
-    }
-    // A step reached earlier in this tick already counts for the later ones.
-    for (int step = 1; step < kSequenceLength; ++step) {
-        if (StepKeyDown(step) && AllFlagsSet(StepFlags, 0, step - 1)) {
-            StepFlags[step] = true;
-            LastStepTime = now;
+    } else {
+        // A step reached earlier in this tick already counts for the later ones.
+        for (int step = 1; step < kSequenceLength; ++step) {
+            if (StepKeyDown(step) && AllFlagsSet(StepFlags, 0, step - 1)) {
+                StepFlags[step] = true;
+                LastStepTime = now;
+            }
         }
     }
     if (!AllFlagsSet(StepFlags, 0, kSequenceLength - 1)) {
+        // With no step reached, a poll can only take the first one, and that step's keystroke
+        // wakes the watcher: until then it sleeps.
+        if (!StepFlags[0]) {
+            PollTimer->stop();
+        }
         return;
     }
     ClearFlags(StepFlags);
     // Stopped while the window is up, so this handler is never re-entered from its modal loop.
     PollTimer->stop();
+    PollPaused = true;
     // The window instance goes as soon as it returns. When the window cannot be built the
     // watcher stays stopped for the rest of the run.
     if (ShowAuthor() != nullptr) {
+        PollPaused = false;
         PollTimer->start();
     }
 }
