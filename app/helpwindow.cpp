@@ -13,6 +13,7 @@
 #include "windows/apptitle.h"
 #include "windows/librarystart.h"
 #include "windows/screenpicture.h"
+#include "windows/titlebar.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -56,6 +57,7 @@ QPixmap TransparentPicture(const QImage& picture) {
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     setWindowFlags(kFixedDialogFlags);
+    AskForTitleBar(this);
     const QString title = ApplicationTitle();
     setWindowTitle(QStringLiteral("Справка по программе \"%1\"").arg(title));
     setFont(WindowFont());

@@ -7,6 +7,7 @@
 #include "app/progresscsv.h"
 #include "app/progresswindow.h"
 #include "app/startup.h"
+#include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "windows/classiclook.h"
 
@@ -19,6 +20,7 @@ std::optional<HistoryFigures> ReadPlayersHistory() {
 }  // namespace
 
 int RunProgressWindow(int argc, char** argv) {
+    ChooseWindowSystem();
     QApplication application(argc, argv);
     UseClassicLook();
     DressApplication();

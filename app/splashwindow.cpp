@@ -16,6 +16,7 @@
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
 #include "windows/screenpicture.h"
+#include "windows/titlebar.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -55,6 +56,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
     CentreOnScreen(this);
+    AskForTitleBar(this);
 }
 
 void TForm1::SetGameWindow(std::function<TForm2*()> gameWindow) {

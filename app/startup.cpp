@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
@@ -72,6 +73,7 @@ void DressApplication() {
 }
 
 int RunProgram(int argc, char** argv) {
+    ChooseWindowSystem();
     QApplication application(argc, argv);
     UseClassicLook();
     StartCommonLibrary(QStringLiteral(":/author.png"));

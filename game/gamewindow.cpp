@@ -19,6 +19,7 @@
 #include "windows/errorbox.h"
 #include "windows/inputdialog.h"
 #include "windows/screentext.h"
+#include "windows/titlebar.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -53,6 +54,7 @@ TForm2::TForm2(Game& game, QWidget* parent)
                               Qt::WindowCloseButtonHint),
       game_(game),
       namePrompt_(AskPlayerName) {
+    AskForTitleBar(this);
     setFont(WindowFont());
     CreateControls();
     CreateMenu();

@@ -13,6 +13,7 @@ packages=(
     xvfb xdotool libx11-dev    # the game played end to end on a private X server
     libxdamage-dev             # ... its drawing on the screen followed as it happens
     openbox xcompmgr           # ... and under a window manager, with and without a compositor
+    weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
     qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
     appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
     g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine

@@ -12,6 +12,7 @@
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 #include "windows/screentext.h"
+#include "windows/titlebar.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -56,6 +57,7 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
                QWidget* parent)
     : QDialog(parent), settings_(settings), apply_(std::move(apply)) {
     setWindowFlags(kFixedDialogFlags);
+    AskForTitleBar(this);
     setWindowTitle(QStringLiteral("Параметры игры (настройки игры)"));
     const QFont font = WindowFont();
     setFont(font);

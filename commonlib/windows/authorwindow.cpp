@@ -12,6 +12,7 @@
 #include "windows/errorbox.h"
 #include "windows/screenpicture.h"
 #include "windows/screentext.h"
+#include "windows/titlebar.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -88,6 +89,7 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
 
     // No system menu on this one.
     form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
+    AskForTitleBar(form);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
     author->Photo->resize(picture.deviceIndependentSize().toSize());

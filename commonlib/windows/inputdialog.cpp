@@ -14,6 +14,7 @@
 #include "windows/errorbox.h"
 #include "windows/maskededit.h"
 #include "windows/screentext.h"
+#include "windows/titlebar.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -39,6 +40,7 @@ public:
     explicit tInputDialog(const QString& caption)
         : QDialog(nullptr, kFixedDialogFlags), metrics_(WindowFont()) {
         ActiveInputDialog = this;
+        AskForTitleBar(this);
         setWindowTitle(TitleOr(caption));
         setFont(WindowFont());
     }

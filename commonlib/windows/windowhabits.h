@@ -14,10 +14,12 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint;
 
-// Puts the whole window, its frame included, in the middle of the screen's free area. X11 tells a
-// window's frame only once the window manager has put one around the shown window, so the window
-// is centred again when its frame becomes known or changes; first fitToFrame, if given, lets the
-// window take a size that depends on its frame.
+// Puts the whole window, its frame included, in the middle of the screen's free area, and keeps it
+// there: when its size changes it keeps its centre (or the one the player moved it to) and stays
+// inside the free area; a window larger than that shows its top-left corner, caption and menu. X11
+// tells a window's frame only once the window manager has put one around the shown window, so the
+// window is placed again when its frame becomes known or changes; first fitToFrame, if given, lets
+// the window take a size that depends on its frame.
 void CentreOnScreen(QWidget* window, std::function<void()> fitToFrame = {});
 
 // The windows have no cancel key: the key that would reject a dialog is taken and does nothing.

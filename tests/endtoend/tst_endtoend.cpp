@@ -143,6 +143,16 @@ bool ShowsNotice(const QImage& shown, const QImage& picture, const QImage& backg
     return standingOut >= 50;
 }
 
+// The title bar a window asks the window manager for, as Motif hints (functions, decorations).
+struct TitleBar {
+    unsigned long functions;
+    unsigned long decorations;
+};
+// Moving and closing; a border, the caption and the system menu.
+constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8 | 0x10};
+// The same and minimising, with its box.
+constexpr TitleBar kMinimiseAndClose{0x4 | 0x8 | 0x20, 0x2 | 0x8 | 0x10 | 0x20};
+
 // One run of the installed program, seen and driven through the X server.
 class Player {
 public:
@@ -177,6 +187,7 @@ public:
     }
 
     QProcess& Process() { return process_; }
+    QString Launcher() const { return launcher_; }
 
     std::optional<X11Session::TopWindow> Window(const QString& title) const {
         const auto window = session_.FindWindow(title);
@@ -346,13 +357,19 @@ private slots:
     void playOneGame_data();
     void playOneGame();
     void settingsChangeTheWindowSize();
+    void titleBarsAsAsked();
     void closingEndsAfterFade();
+    void windowsStayOnTheScreen();
     void readOnlyInstall_data();
     void readOnlyInstall();
 
 private:
     // Installs the game under the prefix, as cmake --install does for a user; gives the launcher.
     QString Install(const QString& prefix);
+    // What is wrong with the title bar the window asks for and the window manager gives it, and,
+    // for a dialog, with the window it belongs to; an empty text when nothing is.
+    QString TitleBarProblem(const X11Session::TopWindow& window, TitleBar expected,
+                            unsigned long owner = 0) const;
 
     X11Session session_;
     QTemporaryDir prefix_;
@@ -531,6 +548,68 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
              QStringLiteral("   Параметры: dlinax = 10; dlinay = 8; tim = 5000; legko = 3"));
 }
 
+QString TestEndToEnd::TitleBarProblem(const X11Session::TopWindow& window, TitleBar expected,
+                                      unsigned long owner) const {
+    const QList<unsigned long> hints = session_.Property32(window.id, "_MOTIF_WM_HINTS");
+    if (hints.size() < 3 || hints[0] != 3 || hints[1] != expected.functions ||
+        hints[2] != expected.decorations) {
+        return QStringLiteral("«%1» asks for the Motif hints %2").arg(window.title, [&] {
+            QStringList items;
+            for (unsigned long hint : hints) {
+                items.append(QString::number(hint, 16));
+            }
+            return items.join(u',');
+        }());
+    }
+    if (owner != 0 && session_.Property32(window.id, "WM_TRANSIENT_FOR") != QList{owner}) {
+        return QStringLiteral("«%1» does not belong to the game window").arg(window.title);
+    }
+    if (qEnvironmentVariableIsEmpty("ENDTOEND_WINDOW_MANAGER")) {
+        return {};
+    }
+    QStringList actions;
+    for (unsigned long atom : session_.Property32(window.id, "_NET_WM_ALLOWED_ACTIONS")) {
+        actions.append(session_.AtomName(atom));
+    }
+    // Openbox keeps a minimise box on every dialog whatever it asks for; it then minimises the
+    // dialog together with the window it belongs to.
+    const bool minimises = actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"));
+    if (actions.isEmpty() || actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")) ||
+        actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")) ||
+        ((expected.functions & 0x8) != 0 && !minimises)) {
+        return QStringLiteral("the window manager offers «%1»: %2")
+            .arg(window.title, actions.join(u' '));
+    }
+    return {};
+}
+
+// Each window asks for its own title bar: the game window a minimise box and a close box, the
+// dialogs a close box only, none of them resizing or maximising; the dialogs belong to the game
+// window, over which they open.
+void TestEndToEnd::titleBarsAsAsked() {
+    Player& player = *player_;
+    const auto game = player.Window(kTitle);
+    QVERIFY2(game.has_value(), "the game window is not up");
+    QString problem = TitleBarProblem(*game, kMinimiseAndClose);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    const QString help = QStringLiteral("Справка по программе \"%1\"").arg(kTitle);
+    // Each dialog with the place of a button that closes it.
+    for (const auto& [key, title, closer] :
+         {std::tuple(QStringLiteral("F5"), kSettingsDialog, QPoint(141, 140)),
+          std::tuple(QStringLiteral("F1"), help, QPoint(48, 380))}) {
+        QVERIFY(player.PressInGame({key}));
+        QVERIFY2(player.WaitForWindow(title), qPrintable(key + QStringLiteral(" showed nothing")));
+        const auto dialog = player.Window(title);
+        problem = TitleBarProblem(*dialog, kCloseBoxOnly, game->id);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(game->outer().contains(dialog->outer().center()),
+                 qPrintable(title + QStringLiteral(" is not over the game window")));
+        QVERIFY(session_.Click(dialog->rect.topLeft() + closer));
+        QVERIFY2(player.WaitUntilGone(title), qPrintable(title + QStringLiteral(" stays")));
+    }
+}
+
 void TestEndToEnd::closingEndsAfterFade() {
     Player& player = *player_;
     const auto game = player.Window(kTitle);
@@ -627,6 +706,62 @@ void TestEndToEnd::closingEndsAfterFade() {
                                            "faded: it does not blink")
                                 .arg(noticeShowings)));
     }
+}
+
+// A hand-edited settings file may ask for a window wider than the screen: its left edge, with the
+// caption and the menu, stays on the screen, and once the grid is narrow again the window comes
+// back to the middle. The splash and the name prompt ask for their title bars on the way.
+void TestEndToEnd::windowsStayOnTheScreen() {
+    WriteBytes(settingsPath_, SettingsFileBytes(25, 5, 5000, 3));
+    Player player(session_, player_->Launcher());
+    QVERIFY(player.Start());
+    QVERIFY2(QTest::qWaitFor([&] { return player.Splash().has_value(); }, kStartMs), "no splash");
+    const QList<unsigned long> splashHints =
+        session_.Property32(player.Splash()->id, "_MOTIF_WM_HINTS");
+    QVERIFY2(splashHints.size() >= 3 && (splashHints[0] & 0x2) != 0 && splashHints[2] == 0,
+             "the splash asks for decorations");
+
+    QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
+    const auto game = player.Window(kTitle);
+    QVERIFY(game.has_value());
+    const QString problem = TitleBarProblem(*player.Window(kNamePrompt), kCloseBoxOnly, game->id);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(player.AnswerNamePrompt(QStringLiteral("Ира")));
+
+    const QRect screen(QPoint(0, 0), kScreen);
+    QCOMPARE(player.Window(kTitle)->rect.width(), 25 * GameScreen::kCell + kPanelWidth);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const auto wide = player.Window(kTitle);
+                     return wide && wide->outer().left() == 0 &&
+                            screen.contains(wide->outer().topLeft());
+                 },
+                 kStepMs),
+             "the wide game window's left edge is off the screen");
+
+    QVERIFY(player.PressInGame({QStringLiteral("F5")}));
+    QVERIFY2(player.WaitForWindow(kSettingsDialog), "F5 showed no settings dialog");
+    QVERIFY2(player.WaitUntilCentred(kSettingsDialog), "the settings dialog is not centred");
+    const auto dialog = player.Window(kSettingsDialog);
+    session_.Focus(dialog->id);
+    QVERIFY(session_.Click(dialog->rect.topLeft() + QPoint(196, 18)));
+    QVERIFY(session_.PressKeys({QStringLiteral("ctrl+a")}));
+    QVERIFY(session_.TypeText(QStringLiteral("5")));
+    QVERIFY(session_.PressKeys({QStringLiteral("Return")}));
+    QVERIFY2(player.WaitUntilGone(kSettingsDialog), "Enter did not close the settings dialog");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const auto narrow = player.Window(kTitle);
+                     // The panel beside a grid narrower than 250 starts at 250.
+                     return narrow && narrow->rect.width() == 250 + kPanelWidth;
+                 },
+                 kStepMs),
+             "the game window did not take the 5 x 5 grid's width");
+    QVERIFY2(player.WaitUntilCentred(kTitle), "the 5 x 5 game window is not in the middle");
+
+    QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
+    QVERIFY2(player.Process().waitForFinished(kStartMs), "the program did not end");
+    QCOMPARE(player.Process().exitCode(), 0);
 }
 
 void TestEndToEnd::readOnlyInstall_data() {

@@ -140,7 +140,12 @@ QString X11Session::Start(QSize screen) {
     if (!number.endsWith('\n')) {
         return QStringLiteral("Xvfb gave no display number");
     }
-    displayName_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return Connect(QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+}
+
+QString X11Session::Connect(const QString& displayName) {
+    XSetErrorHandler(IgnoreXErrors);
+    displayName_ = displayName;
     display_ = XOpenDisplay(displayName_.toLatin1().constData());
     if (display_ == nullptr) {
         return QStringLiteral("cannot connect to the X server at %1").arg(displayName_);
@@ -335,6 +340,37 @@ std::optional<double> X11Session::Opacity(unsigned long window) const {
     return double(*value) / double(0xFFFFFFFFul);
 }
 
+QList<unsigned long> X11Session::Property32(unsigned long window, const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QList<unsigned long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        // 32-bit items come as longs in client memory.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            values.append(longs[i] & 0xFFFFFFFFul);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
+QString X11Session::AtomName(unsigned long atom) const {
+    char* name = XGetAtomName(display_, atom);
+    const QString result = name != nullptr ? QString::fromLatin1(name) : QString();
+    if (name != nullptr) {
+        XFree(name);
+    }
+    return result;
+}
+
 bool X11Session::IsShown(unsigned long window) const {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) &&
@@ -419,6 +455,19 @@ bool X11Session::Focus(unsigned long window) const {
         }
     }
     return false;
+}
+
+bool X11Session::RequestClose(unsigned long window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+    XFlush(display_);
+    return sent;
 }
 
 unsigned long X11Session::FocusedWindow() const {

@@ -53,6 +53,9 @@ public:
     // Starts Xvfb on a free display and connects to it; gives what went wrong, or an empty text.
     // The keyboard map then holds every Latin and Cyrillic letter, so that typing changes no map.
     QString Start(QSize screen = {1280, 1024});
+    // Uses an X server that is already running (Xwayland under a Wayland compositor, for one);
+    // gives what went wrong, or an empty text.
+    QString Connect(const QString& displayName);
     // Starts a window manager (openbox, for one) on the display and waits until it has taken
     // over; gives what went wrong, or an empty text.
     QString StartWindowManager(const QString& program);
@@ -77,8 +80,14 @@ public:
 
     // The opacity a program asked for (_NET_WM_WINDOW_OPACITY, 0 to 1), or nothing when unset.
     std::optional<double> Opacity(unsigned long window) const;
+    // A property of 32-bit items, whatever its type (cardinals, atoms, windows); empty when unset.
+    QList<unsigned long> Property32(unsigned long window, const char* name) const;
+    QString AtomName(unsigned long atom) const;
     // Whether the window is mapped and can be seen (unless something covers it).
     bool IsShown(unsigned long window) const;
+
+    // The window that has the keyboard focus.
+    unsigned long FocusedWindow() const;
 
     // From this call on the X server tells the session about the window (see WindowEvent) and
     // keeps what it told until it is read, so nothing is missed however busy the machine is.
@@ -89,6 +98,8 @@ public:
 
     // What a window manager does when the user clicks a window: it gets the keyboard focus.
     bool Focus(unsigned long window) const;
+    // What a window manager's close box does: asks the program to close the window.
+    bool RequestClose(unsigned long window) const;
     // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
     bool PressKeys(const QStringList& keys) const;
     bool TypeText(const QString& text) const;
@@ -101,7 +112,6 @@ private:
                            const std::function<bool()>& tookOver);
     std::optional<WindowEvent> Translate(_XEvent& event);
     bool RunXdotool(const QStringList& arguments) const;
-    unsigned long FocusedWindow() const;
     bool GiveFocus(unsigned long window) const;
 
     QProcess server_;

@@ -1,0 +1,29 @@
+#include "app/windowsystem.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandDisplay) {
+    if (forced.isEmpty()) {
+        if (xDisplay) {
+            return QByteArrayLiteral("xcb");
+        }
+        return waylandDisplay ? QByteArrayLiteral("wayland") : QByteArray();
+    }
+    // Qt tries the platforms of a list in turn.
+    if (forced.startsWith("wayland") && !forced.contains(';')) {
+        return forced + ";xcb";
+    }
+    return forced;
+}
+
+void ChooseWindowSystem() {
+    const QByteArray forced = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray chosen = ChoosePlatform(forced, !qEnvironmentVariableIsEmpty("DISPLAY"),
+                                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    if (chosen != forced) {
+        qputenv("QT_QPA_PLATFORM", chosen);
+    }
+    // The desktop matches the windows to the menu entry by this name (the Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(SOCH_APP_ID));
+}
