@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,6 +65,11 @@ bool ScanFolder(const std::string& nativeFolder,
 // For an absent entry, its folder resolved and its own name. Nothing when the folder is missing or
 // the entry is a link that leads nowhere.
 std::optional<std::string> RealPath(const std::string& nativePath);
+
+// What a write to the file, or a new entry in its folder, changes: two equal marks taken some time
+// apart say that nobody got anything done with the file meanwhile. Missing parts count as zero.
+using ChangeMark = std::array<std::int64_t, 5>;
+ChangeMark ChangeMarkOf(const std::string& realPath);
 
 // Readers share and writers exclude each other. The lock is on the folder, which stays the same
 // object while a save replaces the file inside it; where the file system refuses locks on folders

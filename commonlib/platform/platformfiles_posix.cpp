@@ -335,6 +335,21 @@ std::optional<std::string> RealPath(const std::string& nativePath) {
     return Joined(folder.get(), nativePath.substr(nativePath.rfind('/') + 1));
 }
 
+ChangeMark ChangeMarkOf(const std::string& realPath) {
+    ChangeMark mark{};
+    struct stat status;
+    if (stat(FolderOfNative(realPath).c_str(), &status) == 0) {
+        mark[0] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+    }
+    if (stat(realPath.c_str(), &status) == 0) {
+        mark[1] = static_cast<std::int64_t>(status.st_ino);
+        mark[2] = status.st_size;
+        mark[3] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+        mark[4] = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
+    }
+    return mark;
+}
+
 std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
                                               int waitMilliseconds) {
     const int operation = exclusive ? LOCK_EX : LOCK_SH;

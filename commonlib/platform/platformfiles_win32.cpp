@@ -385,6 +385,23 @@ std::optional<std::string> RealPath(const std::string& nativePath) {
     return Utf8(InFolder(*folder, Wide(name)));
 }
 
+ChangeMark ChangeMarkOf(const std::string& realPath) {
+    const auto asNumber = [](DWORD high, DWORD low) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+    };
+    ChangeMark mark{};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(FolderPart(realPath).c_str(), GetFileExInfoStandard, &data)) {
+        mark[0] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    }
+    if (GetFileAttributesExW(Wide(realPath).c_str(), GetFileExInfoStandard, &data)) {
+        mark[1] = asNumber(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
+        mark[2] = asNumber(data.nFileSizeHigh, data.nFileSizeLow);
+        mark[3] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    }
+    return mark;
+}
+
 // Windows locks byte ranges of files only, so there is always a lock file.
 std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
                                               int waitMilliseconds) {

@@ -55,8 +55,9 @@ bool SaveLines(const LineList& lines, const std::string& path);
 // Adds a line at the end under an exclusive lock held from the read to the replacement, so copies
 // of the program appending at once lose nothing. Every byte of the old content stays; only its line
 // breaks become CR LF. Where the file cannot be replaced, the line is written after the old content
-// in place. A file that cannot be read keeps its content and the line is dropped.
-void AppendLine(const std::string& path, const std::string& line);
+// in place. A file that cannot be read keeps its content. False when the line could not be added:
+// the caller keeps it if it must not be lost.
+bool AppendLine(const std::string& path, const std::string& line);
 
 // Copies the file byte for byte when no file is found at the destination (both looked for as the
 // other routines look, ignoring letter case); the copy appears whole or not at all and never

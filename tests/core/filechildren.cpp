@@ -76,7 +76,9 @@ int Append(const Arguments& arguments) {
     std::string go;
     std::getline(std::cin, go);
     for (int i = 0; i < count; ++i) {
-        AppendLine(arguments.at(0), tag + " " + std::to_string(i));
+        if (!AppendLine(arguments.at(0), tag + " " + std::to_string(i))) {
+            return kSaveFailedCode;
+        }
     }
     return 0;
 }

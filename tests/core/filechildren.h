@@ -13,7 +13,8 @@
 //   hold-lock <folder>            takes the folder's exclusive lock, says "locked" (or "refused",
 //                                 and ends), and keeps it until its standard input closes
 //   append <path> <tag> <count>   waits for a line on its standard input, then appends the lines
-//                                 "<tag> 0" ... "<tag> <count - 1>" one by one
+//                                 "<tag> 0" ... "<tag> <count - 1>" one by one; exit code
+//                                 kSaveFailedCode at the first that fails
 //   save-until-killed <path> <lines> <seed>
 //                                 saves the two contents of SavedContent in turn until it kills
 //                                 itself at a random moment

@@ -31,12 +31,15 @@ std::vector<std::string> WithOption(bool refused, std::vector<std::string> argum
 
 }  // namespace
 
-// Another process holds the file through every try, or lets it go after some of them.
+// Another process holds the file through every try, or lets it go after some of them. Only tries
+// during which nothing happened to the file count: a queue of copies that each add their line is
+// waited out however long it takes.
 TEST_CASE("A file another copy holds is waited for through the tries") {
     struct Row {
         const char* name;
         Operation operation;
-        int releaseAfter;  // pauses; 0: never
+        int releaseAfter;     // pauses; 0: never
+        bool moving = false;  // a line goes in at every pause, as the copies ahead add theirs
     };
     const Row rows[] = {
         {"save, held throughout", Operation::Save, 0},
@@ -46,6 +49,8 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
         {"append, held throughout", Operation::Append, 0},
         {"append, released midway", Operation::Append, 100},
         {"append, released at the last try", Operation::Append, kFileTries - 1},
+        {"append, a moving queue longer than the tries", Operation::Append, 2 * kFileTries, true},
+        {"save, a moving queue longer than the tries", Operation::Save, 2 * kFileTries, true},
     };
     for (const bool folderLockRefused : {false, true}) {  // as on NFS, for both processes
         for (const Row& row : rows) {
@@ -61,7 +66,12 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
             REQUIRE(holder.ReadLine() == "locked");
 
             bool released = false;
+            std::string movedIn;
             files.Pauses().OnPause([&](int count) {
+                if (row.moving && count < row.releaseAfter) {
+                    const std::string line = "q" + std::to_string(count) + "\r\n";
+                    WriteBytes(file, "old\r\n" + (movedIn += line));
+                }
                 if (count == row.releaseAfter) {
                     const ChildExit exit = holder.Wait();
                     released = !exit.killed && exit.code == 0;
@@ -77,8 +87,7 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
                     succeeded = LoadLines(lines, path);
                     break;
                 case Operation::Append:
-                    AppendLine(path, "new");
-                    succeeded = ReadBytes(file) != "old\r\n";
+                    succeeded = AppendLine(path, "new");
                     break;
             }
             const bool held = row.releaseAfter == 0;
@@ -89,7 +98,7 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
                 CHECK(lines == (held ? LineList{"kept"} : LineList{"old"}));
             } else {
                 const std::string after =
-                    row.operation == Operation::Save ? "new\r\n" : "old\r\nnew\r\n";
+                    row.operation == Operation::Save ? "new\r\n" : "old\r\n" + movedIn + "new\r\n";
                 CHECK(ReadBytes(file) == (held ? "old\r\n" : after));
             }
             CHECK(files.Entries() == ExpectedEntries({"История.txt"}, folderLockRefused));
