@@ -118,8 +118,8 @@ void HistoryLogTest::recordsAppendTheirLines() {
 // place, with the next line that gets through, or when the log ends.
 void HistoryLogTest::unwrittenLinesFollowLaterInOrder() {
     const auto readOnly = [this](bool on) {
-        QVERIFY(QFile::setPermissions(FilePath(), on ? QFile::ReadOwner
-                                                     : QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(
+            FilePath(), on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
     };
     WriteBytes(FilePath(), "first\r\n");
     readOnly(true);

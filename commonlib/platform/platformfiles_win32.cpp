@@ -363,6 +363,10 @@ bool MakeFolders(const std::string& nativeFolder) {
     return std::filesystem::is_directory(folder, error);
 }
 
+bool IsOwnFolder(const std::string& nativeFolder) {
+    return IsFolder(Wide(nativeFolder));
+}
+
 std::optional<std::string> RealPath(const std::string& nativePath) {
     const std::wstring path = Wide(nativePath);
     if (std::optional<std::string> found = FinalPath(path)) {

@@ -422,6 +422,9 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved) {
 
 bool SaveLines(const LineList& lines, const std::string& path) {
     const Location at = Locate(path);
+    if (at.name.empty()) {
+        return false;  // a folder is no file, and no try makes it one
+    }
     const std::optional<Entry> entry = FindEntry(at);
     const std::string target = entry ? entry->path : Joined(at.folder, at.name);
     return WriteUnderLock(target,

@@ -10,7 +10,8 @@
 // Small text files kept whole: read into a LineList, changed in memory, written back whole.
 // Other processes (another copy of the program among them) may hold a file for a moment, so opens
 // are retried with short random pauses. Nothing here shows a message; results say what happened.
-// A path without a folder, or with a relative one, is taken from the current folder.
+// A path without a folder, or with a relative one, is taken from the current folder; a path without
+// a file name names no file, and every routine refuses it at once.
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
