@@ -187,6 +187,19 @@ private:
     std::uint64_t written_ = 0;
 };
 
+// The names of the new files of ReplacementFile, short whatever the file's name: the prefix, the
+// writer's process ID, "-" and a number. The prefix names the program, so that no file of the
+// player's is ever taken for one of them.
+inline constexpr std::string_view kNewFilePrefix = ".~sochtilka-";
+std::string NewFileName(unsigned long processId, unsigned number);
+bool IsNewFileName(std::string_view name);
+
+// Removes the new files that saves killed before they finished left in the folder. Called while
+// the folder's exclusive lock is held, so no save of this program is between making its new file
+// and locking it; a new file that is locked belongs to a writer that lives and stays. On Windows
+// an unfinished new file goes with its writer, and nothing is left to remove.
+void RemoveAbandonedNewFiles(const std::string& nativeFolder);
+
 void PauseMilliseconds(int milliseconds);
 
 // Tests make a call fail as some systems make it fail: a folder that refuses locks (NFS), a folder

@@ -557,8 +557,7 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     // entry of the folder is ever opened, replaced or deleted.
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary =
-            Joined(folder, ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        const std::string temporary = Joined(folder, NewFileName(getpid(), ++counter));
         int descriptor = -1;
         if (IsRefused(Refusal::NewEntry)) {
             errno = EACCES;  // as a folder the process may not write refuses it
@@ -568,6 +567,11 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         }
         if (descriptor < 0 && errno == EEXIST) {
             continue;
+        }
+        if (descriptor >= 0) {
+            // Held for as long as the file lives, so that nobody takes it for one a killed save
+            // left behind; where the file system has no such locks, none is left behind for long.
+            flock(descriptor, LOCK_EX | LOCK_NB);
         }
         if (descriptor < 0) {
             const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
@@ -591,6 +595,33 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         return file;
     }
     return refuse(WriteOutcome::NotNow);
+}
+
+void RemoveAbandonedNewFiles(const std::string& nativeFolder) {
+    DIR* folder = opendir(nativeFolder.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const int folderDescriptor = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsNewFileName(entry->d_name)) {
+            continue;
+        }
+        const int file = openat(folderDescriptor, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file < 0) {
+            continue;
+        }
+        // The writer's lock, not the process ID in the name, tells: an ID is soon another
+        // process's, a lock goes with the process that held it.
+        struct stat status;
+        if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+            flock(file, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(folderDescriptor, entry->d_name, 0);
+        }
+        close(file);
+    }
+    closedir(folder);
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -167,8 +167,7 @@ HANDLE CreateOwnFile(const std::string& nativeFolder, DWORD attributes, std::str
         return INVALID_HANDLE_VALUE;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            ".~" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        const std::string name = NewFileName(GetCurrentProcessId(), ++counter);
         const std::wstring path = InFolder(nativeFolder, Wide(name));
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                         CREATE_NEW, attributes, nullptr);
@@ -558,6 +557,17 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         return refuse(WriteOutcome::InPlaceOnly);  // replacement's destructor removes the entry
     }
     return replacement;
+}
+
+void RemoveAbandonedNewFiles(const std::string& nativeFolder) {
+    // A live writer holds its new file open and shares it with nobody, so the system refuses to
+    // delete that one.
+    ScanFolder(
+        nativeFolder, [](std::string_view name) { return IsNewFileName(name); },
+        [&](std::string_view name, std::uint32_t) {
+            DeleteFileW(InFolder(nativeFolder, Wide(name)).c_str());
+            return false;
+        });
 }
 
 ReplacementFile::~ReplacementFile() {

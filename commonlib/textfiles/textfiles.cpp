@@ -373,7 +373,12 @@ bool WriteUnderLock(const std::string& target,
         return tries.Run([] { return Try::Again; });
     }
     const auto lock = tries.Lock(*real, true);
-    return lock && tries.Run([&] { return attempt(*real); });
+    if (!lock) {
+        return false;
+    }
+    // Each save tidies away what saves killed earlier left in the folder.
+    platform::RemoveAbandonedNewFiles(NativeFolderOf(*real));
+    return tries.Run([&] { return attempt(*real); });
 }
 
 }  // namespace

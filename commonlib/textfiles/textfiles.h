@@ -50,7 +50,8 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
 // stays whole and the result is false. Needs the right to write the file itself. Where the folder
 // takes no new entry or refuses the rename, or a new file could not keep the old one's owner and
 // mode, the file is written in place instead, after room for it is claimed. False too when the new
-// content is in place but the folder could not be flushed, so it may not outlast a crash.
+// content is in place but the folder could not be flushed, so it may not outlast a crash. The new
+// files that killed saves left in the folder are removed first (SaveLines and AppendLine alike).
 bool SaveLines(const LineList& lines, const std::string& path);
 
 // Adds a line at the end under an exclusive lock held from the read to the replacement, so copies

@@ -15,6 +15,7 @@
 
 #include "platform/platformfiles.h"
 #include "tests/core/childprocess.h"
+#include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "textfiles/textfiles.h"
 
@@ -115,6 +116,25 @@ int Save(const Arguments& arguments) {
     return SaveLines({arguments.at(1)}, arguments.at(0)) ? 0 : kSaveFailedCode;
 }
 
+int WriteNewFile(const Arguments& arguments) {
+    platform::ReplacementFile file = platform::ReplacementFile::Create(arguments.at(0));
+    if (file.status() != platform::WriteOutcome::Done || !file.Write("part of a save")) {
+        return 3;
+    }
+    std::string name;
+    platform::ScanFolder(
+        FolderOf(arguments.at(0)),
+        [](std::string_view entry) { return platform::IsNewFileName(entry); },
+        [&](std::string_view entry, std::uint32_t) {
+            name = entry;
+            return true;
+        });
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+    WaitForParent();
+    return 0;
+}
+
 int AppendOne(const Arguments& arguments) {
     AppendLine(arguments.at(0), arguments.at(1));
     return 0;
@@ -132,6 +152,7 @@ const ChildJob kAppend("append", WithOptions<Append>);
 const ChildJob kSaveUntilKilled("save-until-killed", WithOptions<SaveUntilKilled>);
 const ChildJob kSave("save", WithOptions<Save>);
 const ChildJob kAppendOne("append-one", WithOptions<AppendOne>);
+const ChildJob kWriteNewFile("write-new-file", WithOptions<WriteNewFile>);
 
 }  // namespace
 

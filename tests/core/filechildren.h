@@ -20,6 +20,8 @@
 //                                 itself at a random moment
 //   save <path> <line>            saves the one line; exit code 0 when the save reports success
 //   append-one <path> <line>      appends the line at once
+//   write-new-file <path>         starts a replacement of the file, says its new file's name and
+//                                 keeps writing it, never done, until its standard input closes
 inline constexpr unsigned kNobody = 65534;
 inline constexpr int kSaveFailedCode = 5;
 

@@ -232,7 +232,8 @@ TEST_CASE("Copies appending at once lose no line") {
     }
 }
 
-// Killed at any moment while saving, a process leaves the whole old or the whole new file.
+// Killed at any moment while saving, a process leaves the whole old or the whole new file, and
+// the new file it was writing is removed by the next save in the folder.
 TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     FileFixture files;
     const fs::path file = files.At("Программа.ini");
@@ -246,7 +247,7 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     int leftBehind = 0;  // kills that fell between making the new file and renaming it
     for (int run = 0; run < 40; ++run) {
         INFO("run ", run);
-        const std::size_t entriesBefore = files.Entries().size();
+        const std::vector<std::string> entriesBefore = files.Entries();
         ChildProcess child("save-until-killed",
                            {Utf8(file), std::to_string(lineCount), std::to_string(run)});
         REQUIRE(child.Started());
@@ -257,7 +258,9 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
         INFO(bytes.size(), " bytes");
         REQUIRE((bytes == first || bytes == second));
         (bytes == first ? sawFirst : sawSecond)++;
-        leftBehind += files.Entries().size() > entriesBefore ? 1 : 0;
+        for (const std::string& entry : files.Entries()) {
+            leftBehind += std::count(entriesBefore.begin(), entriesBefore.end(), entry) == 0;
+        }
     }
     // The kills fell at different moments, some in the middle of a save.
     CHECK(sawFirst > 0);
@@ -268,16 +271,38 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     std::vector<std::string> entries = files.Entries();
     std::erase(entries, "Программа.ini");
     std::erase(entries, platform::kLockFileName);
-    // No process deletes a new file it did not make: each killed one leaves its own, under a name
-    // of its own that starts with a dot. On Windows an unfinished new file goes with the process
-    // that made it, so only one killed between its flush and its move stays; elsewhere some of the
+    // Each killed copy leaves its new file, under a name of its own that starts with a dot, and
+    // the next save takes it away. On Windows an unfinished new file goes with the process that
+    // made it, so only one killed between its flush and its move stays; elsewhere some of the
     // kills leave one.
     if (!kOnWindows) {
         CHECK(leftBehind > 0);
     }
-    CHECK(entries.size() == static_cast<std::size_t>(leftBehind));
-    for (const std::string& entry : entries) {
-        INFO(entry);
-        CHECK((entry.front() == '.' && entry.size() < 24));
-    }
+    CHECK(entries.empty());
+}
+
+// A new file is removed only once its writer is gone: one that a living copy is writing stays
+// through another copy's saves, and goes with the next save once that copy is killed. Only the
+// writer's lock counts, not the process ID in the name, which may be another process's by then.
+TEST_CASE("A new file is removed only once its writer is gone") {
+    FileFixture files;
+    const std::string history = files.Native("История.txt");
+    REQUIRE(SaveLines({"old"}, history));
+    // Left by a killed save of a process whose ID is this one's now.
+    const std::string reused = platform::NewFileName(CurrentProcessId(), 999999);
+    WriteBytes(files.At(reused), "half a save");
+    ChildProcess writer("write-new-file", {files.Native("Программа.ini")});
+    REQUIRE(writer.Started());
+    const std::string written = writer.ReadLine();
+    REQUIRE(platform::IsNewFileName(written));
+    const std::vector<std::string> names = files.Entries();
+    REQUIRE(std::count(names.begin(), names.end(), written) == 1);
+
+    CHECK(AppendLine(history, "while it writes"));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
+    writer.Kill();
+    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
+    CHECK(AppendLine(history, "after"));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(ReadBytes(files.At("История.txt")) == "old\r\nwhile it writes\r\nafter\r\n");
 }
