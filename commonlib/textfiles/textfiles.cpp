@@ -53,10 +53,10 @@ public:
         }
     }
 
-    // A pause before the next try at the lock is spent waiting in the lock's queue. Only a wait
-    // during which nothing happened to the file counts against the tries, so copies that only
-    // take turns are all served however long their queue, while a lock that is never let go
-    // still fails after the time of the tries.
+    // A pause before the next try at the lock is spent waiting in the lock's queue. The tries
+    // count only while nothing happens to the file, and start again whenever another copy's turn
+    // changed it, so copies that only take turns are all served however long their queue, while
+    // a lock that one holder keeps through all the tries still fails after their time.
     std::optional<platform::FolderLock> Lock(const std::string& realPath, bool exclusive) {
         const std::string folder = NativeFolderOf(realPath);
         platform::ChangeMark last = platform::ChangeMarkOf(realPath);
@@ -71,7 +71,9 @@ public:
                 return lock;
             }
             const platform::ChangeMark now = platform::ChangeMarkOf(realPath);
-            if (now == last && --left_ <= 0) {
+            if (now != last) {
+                left_ = kFileTries;  // a turn went by: the bound starts again
+            } else if (--left_ <= 0) {
                 return std::nullopt;
             }
             last = now;

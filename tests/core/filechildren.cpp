@@ -15,6 +15,7 @@
 
 #include "platform/platformfiles.h"
 #include "tests/core/childprocess.h"
+#include "tests/core/filefixture.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "textfiles/textfiles.h"
@@ -121,10 +122,13 @@ int WriteNewFile(const Arguments& arguments) {
     if (file.status() != platform::WriteOutcome::Done || !file.Write("part of a save")) {
         return 3;
     }
+    // Its own new file, the only one whose name carries this process's ID.
+    const std::string own = platform::NewFileName(CurrentProcessId(), 0);
+    const std::string_view ownStart(own.data(), own.size() - 1);
     std::string name;
     platform::ScanFolder(
         FolderOf(arguments.at(0)),
-        [](std::string_view entry) { return platform::IsNewFileName(entry); },
+        [&](std::string_view entry) { return entry.starts_with(ownStart); },
         [&](std::string_view entry, std::uint32_t) {
             name = entry;
             return true;
