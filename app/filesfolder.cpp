@@ -3,8 +3,11 @@
 #include "platform/platformfiles.h"
 #include "settings/historylog.h"
 #include "settings/settingsfile.h"
+#include "textfiles/keyedlines.h"
 #include "textfiles/paths.h"
 #include "textfiles/textfiles.h"
+
+const char* const kSystemInstallMark = SOCH_SYSTEM_INSTALL_MARK;
 
 GameFiles GameFilesIn(const std::string& folder) {
     if (folder.empty()) {
@@ -15,14 +18,16 @@ GameFiles GameFilesIn(const std::string& folder) {
 
 std::string ChooseFilesFolder(const std::string& programFolder, const std::string& dataHome,
                               const std::string& applicationId) {
+    LineList mark;
+    const bool systemInstall = LoadLines(mark, JoinPath(programFolder, kSystemInstallMark));
     const std::string program = platform::NativeFolder(programFolder, true);
-    const bool programWritable = platform::MayCreateFilesIn(program);
+    const bool programWritable = !systemInstall && platform::MayCreateFilesIn(program);
     if (programWritable && platform::IsOwnFolder(program)) {
         return programFolder;
     }
     // A program folder the player cannot write still lends its files to be read; one that others
-    // may write as well is not even read.
-    const std::string nowhere = programWritable ? std::string() : programFolder;
+    // may write as well is not even read, and an install for all users is never written.
+    const std::string nowhere = programWritable || systemInstall ? std::string() : programFolder;
     if (dataHome.empty()) {
         return nowhere;
     }
@@ -30,9 +35,12 @@ std::string ChooseFilesFolder(const std::string& programFolder, const std::strin
     if (!platform::MakeFolders(dataFolder) || !platform::IsOwnFolder(dataFolder)) {
         return nowhere;
     }
-    const GameFiles shipped = GameFilesIn(programFolder);
-    const GameFiles own = GameFilesIn(dataFolder);
-    CopyFileIfAbsent(shipped.settings, own.settings);
-    CopyFileIfAbsent(shipped.history, own.history);
+    const std::string defaultsFolder = systemInstall ? LineAt(mark, 0) : programFolder;
+    if (!defaultsFolder.empty()) {
+        const GameFiles shipped = GameFilesIn(defaultsFolder);
+        const GameFiles own = GameFilesIn(dataFolder);
+        CopyFileIfAbsent(shipped.settings, own.settings);
+        CopyFileIfAbsent(shipped.history, own.history);
+    }
     return dataFolder;
 }

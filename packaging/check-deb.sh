@@ -60,4 +60,16 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$
 useradd --create-home --shell /usr/sbin/nologin "$player"
 SOCH_INSTALLED_LAUNCHER=/usr/games/sochtilka SOCH_PLAYER=$player QT_QPA_PLATFORM=offscreen \
     "$driver" readOnlyInstall || fail "the installed game, played as $player"
-echo "Debian package: built, lintian clean, installed, played, purged"
+# The administrator's defaults are a configuration file under /etc; the program's folder holds
+# nothing the package did not put there, and a purge takes it all without a word.
+conffile="/etc/$app_id/Программа.ini"
+dpkg-query -W -f='${Conffiles}' sochtilka | grep -qF " $conffile " ||
+    fail "the package ships no configuration file $conffile"
+purge_log=$(DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq sochtilka 2>&1) ||
+    fail "apt-get purge failed: $purge_log"
+installed=
+! grep -qi 'warning' <<<"$purge_log" || fail "apt-get purge warned: $purge_log"
+for left in /usr/lib/games/sochtilka "/etc/$app_id"; do
+    [ ! -e "$left" ] || fail "the purge left $left behind"
+done
+echo "Debian package: built, lintian clean, installed, played, purged without a warning"

@@ -114,6 +114,7 @@ private slots:
     void choice_data();
     void choice();
     void foreignDataFolderIsNotUsed();
+    void systemInstallNeverWritesBesideItself();
 };
 
 void FilesFolderTest::initTestCase() {
@@ -270,6 +271,42 @@ void FilesFolderTest::foreignDataFolderIsNotUsed() {
 
     QVERIFY(chosen.has_value());
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), program);
+}
+
+// An install for all users never writes beside itself, even for an account that may write there
+// (root); the administrator's defaults come from the folder its mark names, not from beside the
+// program.
+void FilesFolderTest::systemInstallNeverWritesBesideItself() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.path() + QStringLiteral("/program");
+    const QString defaults = root.path() + QStringLiteral("/etc");
+    const QString dataHomePath = root.path() + QStringLiteral("/share");
+    const QString dataFolder = dataHomePath + "/" + kAppId;
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(defaults) && QDir().mkpath(dataHomePath));
+    WriteBytes(program + "/" + QString::fromLatin1(kSystemInstallMark),
+               QFile::encodeName(defaults) + "\n");
+    WriteBytes(program + "/" + kSettings, "beside the program\r\n");
+    WriteBytes(defaults + "/" + kSettings, kShippedSettings);
+    for (const QString& folder : {root.path(), program, defaults, dataHomePath}) {
+        QVERIFY(SetMode(folder, 0755) && GiveToPlayer(folder));
+    }
+    const std::optional<Files> programBefore = FolderContent(program);
+
+    const std::optional<std::string> chosen = ChooseAsPlayer(Native(program), Native(dataHomePath));
+
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), dataFolder);
+    QCOMPARE(FolderContent(dataFolder), std::optional<Files>(Files{{kSettings, kShippedSettings}}));
+    QCOMPARE(FolderContent(program), programBefore);
+
+    // No data folder to be had: nothing at all, rather than the program's folder.
+    QVERIFY(SetMode(dataHomePath, 0555));
+    QVERIFY(QDir(dataFolder).removeRecursively());
+    const std::optional<std::string> nowhere =
+        ChooseAsPlayer(Native(program), Native(dataHomePath));
+    QVERIFY(nowhere.has_value());
+    QCOMPARE(QString::fromStdString(*nowhere), QString());
 }
 
 QTEST_GUILESS_MAIN(FilesFolderTest)
