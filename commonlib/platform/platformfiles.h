@@ -196,8 +196,8 @@ bool IsNewFileName(std::string_view name);
 
 // Removes the new files that saves killed before they finished left in the folder. Called while
 // the folder's exclusive lock is held, so no save of this program is between making its new file
-// and locking it; a new file that is locked belongs to a writer that lives and stays. On Windows
-// an unfinished new file goes with its writer, and nothing is left to remove.
+// and locking it; a new file that is locked (on Windows: open, shared with nobody) belongs to a
+// writer that lives, and stays.
 void RemoveAbandonedNewFiles(const std::string& nativeFolder);
 
 void PauseMilliseconds(int milliseconds);
