@@ -301,7 +301,11 @@ TEST_CASE("A new file is removed only once its writer is gone") {
     CHECK(AppendLine(history, "while it writes"));
     CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
     writer.Kill();
-    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
+    // Windows takes an unfinished new file away with the process that made it.
+    const std::vector<std::string> left = kOnWindows
+                                              ? std::vector<std::string>{"История.txt"}
+                                              : std::vector<std::string>{"История.txt", written};
+    CHECK(files.Entries() == ExpectedEntries(left, false));
     CHECK(AppendLine(history, "after"));
     CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
     CHECK(ReadBytes(files.At("История.txt")) == "old\r\nwhile it writes\r\nafter\r\n");
