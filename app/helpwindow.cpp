@@ -12,6 +12,7 @@
 
 #include "windows/apptitle.h"
 #include "windows/librarystart.h"
+#include "windows/screenpicture.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -82,7 +83,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, &TForm4::accept);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(TransparentPicture(QImage(QStringLiteral(":/help.png"))));
+    Image1->setPixmap(TransparentPicture(QImage(PictureForScreen(QStringLiteral(":/help.png")))));
     Image1->move(8, 8);
     Image1->adjustSize();
 }

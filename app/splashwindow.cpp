@@ -12,6 +12,7 @@
 #include "app/flushwindowsystem.h"
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
+#include "windows/screenpicture.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -29,7 +30,7 @@ TForm1::TForm1(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 400, 300);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/splash.png")));
+    Image1->setPixmap(QPixmap(PictureForScreen(QStringLiteral(":/splash.png"))));
 
     Label1 = new QLabel(QStringLiteral("Программа закрывается..."), this);
     Label1->setGeometry(8, 160, 384, 37);

@@ -11,6 +11,7 @@
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
+#include "windows/classiclook.h"
 #include "windows/librarystart.h"
 #include "windows/windowfont.h"
 
@@ -63,6 +64,7 @@ void Program::MakeLaterWindows() {
 
 int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
+    UseClassicLook();
     StartCommonLibrary(QStringLiteral(":/author.png"));
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;

@@ -19,9 +19,11 @@ struct GameFiles {
 // ApplySettings, so whatever reads them sees the change at its next reading.
 class Game {
 public:
-    // Reads and rewrites the settings file and makes the history file when there is none. The seed
-    // fixes the grids of the run.
+    // Reads the settings file, rewriting it unless it is already in its normal form, and makes the
+    // history file when there is none. The seed fixes the grids of the run.
     Game(const GameFiles& files, std::uint64_t seed);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     const GameSettings& settings() const { return settings_; }
 
@@ -30,8 +32,6 @@ public:
 
     PlayCycle& cycle() { return cycle_; }
     const PlayCycle& cycle() const { return cycle_; }
-    HistoryLog& history() { return history_; }
-    const SettingsFile& settingsFile() const { return settingsFile_; }
 
 private:
     SettingsFile settingsFile_;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include "settings/gamesettings.h"
 
+// The side of a grid cell in pixels. The window's layout and the cube's look follow from it.
 inline constexpr int kCellSize = 48;
 
 // The grid the window plays with. The settings dialog keeps both sizes within 5 to 10, but a
@@ -16,11 +18,20 @@ struct GridCells {
 };
 GridCells PlayableGrid(const GameSettings& settings);
 
-// Where the game window's controls go for a grid; the tops of the controls never change.
+// Cell (column, row) of the grid, in the grid's pixels.
+constexpr QRect CellArea(int column, int row) {
+    return QRect(QPoint(column, row) * kCellSize, QSize(kCellSize, kCellSize));
+}
+
+// Where every control of the game window stands in its client area, for a grid. The labels take
+// the size of their texts, so they are placed by their top-left corner alone.
 struct GameLayout {
-    QSize grid;        // Label1, at (0, 0)
-    int controlsLeft;  // Label2, Label3, Label4 and Edit1
-    int buttonLeft;    // Button1
+    QRect grid;         // Label1
+    QPoint status;      // Label2
+    QPoint hints;       // Label3
+    QPoint question;    // Label4
+    QRect answerBox;    // Edit1
+    QRect checkButton;  // Button1
     QSize clientArea;
 };
 GameLayout ComputeLayout(GridCells cells);

@@ -26,9 +26,8 @@ namespace {
 
 constexpr int kTickMs = 100;
 
-QLabel* MakeLabel(QWidget* parent, int top, const QColor& color, const QFont& font) {
+QLabel* MakeLabel(QWidget* parent, const QColor& color, const QFont& font) {
     auto* label = new QLabel(parent);
-    label->move(0, top);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);  // a player's name is shown as typed
     QPalette palette = label->palette();
@@ -74,19 +73,17 @@ void TForm2::CreateControls() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Label1 = new GridLabel(client_);
-    Label1->move(0, 0);
     const QFont labelFont = PixelFont(19);
-    Label2 = MakeLabel(client_, 8, QColor(0x00, 0x80, 0x00), labelFont);
-    Label3 = MakeLabel(client_, 64, QColor(0xFF, 0x00, 0x00), labelFont);
-    Label4 = MakeLabel(client_, 120, QColor(0x00, 0x00, 0xFF), labelFont);
+    Label2 = MakeLabel(client_, QColor(0x00, 0x80, 0x00), labelFont);
+    Label3 = MakeLabel(client_, QColor(0xFF, 0x00, 0x00), labelFont);
+    Label4 = MakeLabel(client_, QColor(0x00, 0x00, 0xFF), labelFont);
     SetAutoSizedText(Label4, QStringLiteral("Сколько кубиков было на\r\nигровом поле?"));
 
     Edit1 = new QLineEdit(client_);
-    Edit1->setGeometry(0, 168, 233, 32);
     Edit1->setFont(PixelFont(19, true));
+    Edit1->setAccessibleName(LabelName(Label4->text()));
 
     Button1 = new QPushButton(QStringLiteral("Проверить ответ"), client_);
-    Button1->setGeometry(0, 200, 161, 25);
     Button1->setFont(PixelFont(16, true));
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     setTabOrder(Edit1, Button1);
@@ -148,11 +145,13 @@ void TForm2::closeEvent(QCloseEvent* event) {
 
 void TForm2::RunLayout() {
     const GameLayout layout = ComputeLayout(PlayableGrid(game_.settings()));
-    Label1->Resize(layout.grid);
-    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label3, Label4, Edit1}) {
-        control->move(layout.controlsLeft, control->y());
-    }
-    Button1->move(layout.buttonLeft, Button1->y());
+    Label1->move(layout.grid.topLeft());
+    Label1->Resize(layout.grid.size());
+    Label2->move(layout.status);
+    Label3->move(layout.hints);
+    Label4->move(layout.question);
+    Edit1->setGeometry(layout.answerBox);
+    Button1->setGeometry(layout.checkButton);
     client_->setFixedSize(layout.clientArea);
 }
 
@@ -210,20 +209,19 @@ QString TForm2::AskName() {
 }
 
 void TForm2::RepaintGrid() {
-    Label1->Draw({GridDrawing::Kind::Repaint, QString()});
+    Label1->Draw({.kind = GridDrawing::Kind::Repaint});
 }
 
 void TForm2::DrawWelcome() {
-    Label1->Draw({GridDrawing::Kind::Welcome, ApplicationTitle()});
+    Label1->Draw({.kind = GridDrawing::Kind::Welcome, .text = ApplicationTitle()});
 }
 
 void TForm2::DrawCube(int column, int row, const QString& text) {
-    Label1->Draw({GridDrawing::Kind::Cube, text, column, row});
+    Label1->Draw({.kind = GridDrawing::Kind::Cube, .text = text, .column = column, .row = row});
 }
 
 void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
-    Label1->Draw({GridDrawing::Kind::Verdict, outcome.playerName, outcome.cubeCount,
-                  outcome.playerAnswer, &verdict});
+    Label1->Draw({.kind = GridDrawing::Kind::Verdict, .verdict = &verdict, .outcome = outcome});
 }
 
 void TForm2::SetStatus(const QString& text) {

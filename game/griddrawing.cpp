@@ -28,22 +28,27 @@ QFont GridFont(int pointSize) {
 }
 
 // Runs a drawing held to an area of the grid and tells whether it changed any pixel there; the
-// comparison costs no more than the drawing's own area.
+// comparison costs no more than the drawing's own area. Areas are in the windows' own pixels; an
+// image for a scaled screen has more of its own under each.
 bool ChangesPixels(QImage& grid, const QRect& area, const std::function<void(QPainter&)>& draw) {
-    const QRect inside = area & grid.rect();
+    const QRect inside = area & QRect(QPoint(), grid.deviceIndependentSize().toSize());
     if (inside.isEmpty()) {
         return false;
     }
-    const QImage before = grid.copy(inside);
+    const qreal ratio = grid.devicePixelRatio();
+    const QRect pixels =
+        QRectF(QPointF(inside.topLeft()) * ratio, QSizeF(inside.size()) * ratio).toAlignedRect() &
+        grid.rect();
+    const QImage before = grid.copy(pixels);
     {
         QPainter painter(&grid);
         painter.setClipRect(inside);
         draw(painter);
     }
-    const std::size_t rowBytes = std::size_t(inside.width()) * sizeof(QRgb);
-    for (int y = 0; y < inside.height(); ++y) {
+    const std::size_t rowBytes = std::size_t(pixels.width()) * sizeof(QRgb);
+    for (int y = 0; y < pixels.height(); ++y) {
         const auto* now =
-            reinterpret_cast<const QRgb*>(grid.constScanLine(inside.top() + y)) + inside.left();
+            reinterpret_cast<const QRgb*>(grid.constScanLine(pixels.top() + y)) + pixels.left();
         if (std::memcmp(before.constScanLine(y), now, rowBytes) != 0) {
             return true;
         }
@@ -102,26 +107,30 @@ constexpr QPoint kNumberOffset((kCellSize + 4) / 8, (kCellSize * 7 + 24) / 48);
 // on the outline, reaches past the cell's edges.
 constexpr int kPenReach = (kPenWidth + 1) / 2;
 
-const QImage& CubePicture() {
-    static const QImage picture = [] {
-        QImage image(kCellSize + 2 * kPenReach, kCellSize + 2 * kPenReach,
-                     QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
+// Drawn at the grid's pixel ratio, so that a scaled screen shows the corners at its own resolution.
+const QImage& CubePicture(qreal ratio) {
+    static QImage picture;
+    if (picture.isNull() || picture.devicePixelRatio() != ratio) {
+        const int side = kCellSize + 2 * kPenReach;
+        picture = QImage(QSizeF(side * ratio, side * ratio).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
         painter.setPen(QPen(kBlue, kPenWidth));
         painter.setBrush(kFuchsia);
         // From the cell's first pixel to its last.
         painter.drawRoundedRect(QRectF(kPenReach, kPenReach, kCellSize - 1, kCellSize - 1),
                                 kCornerRadius, kCornerRadius);
-        return image;
-    }();
+    }
     return picture;
 }
 
 }  // namespace
 
-QImage MakeGridImage(QSize size) {
-    QImage grid(size, QImage::Format_RGB32);
+QImage MakeGridImage(QSize size, qreal pixelRatio) {
+    QImage grid((QSizeF(size) * pixelRatio).toSize(), QImage::Format_RGB32);
+    grid.setDevicePixelRatio(pixelRatio);
     grid.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
     grid.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
     RepaintGrid(grid);
@@ -140,17 +149,16 @@ bool RepaintGrid(QImage& grid) {
 }
 
 bool DrawCube(QImage& grid, int column, int row, const QString& text) {
-    const int left = kCellSize * column;
-    const int top = kCellSize * row;
-    QRect area(left - kPenReach, top - kPenReach, kCellSize + 2 * kPenReach,
-               kCellSize + 2 * kPenReach);
-    const GridText number{QPoint(left, top) + kNumberOffset, text, kNumberPointSize, kYellow,
+    const QRect cell = CellArea(column, row);
+    const QRect cube = cell.adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach);
+    QRect area = cube;
+    const GridText number{cell.topLeft() + kNumberOffset, text, kNumberPointSize, kYellow,
                           kFuchsia};
     if (!text.isEmpty()) {
         area |= TextReach(grid, number);
     }
     return ChangesPixels(grid, area, [&](QPainter& painter) {
-        painter.drawImage(left - kPenReach, top - kPenReach, CubePicture());
+        painter.drawImage(cube.topLeft(), CubePicture(grid.devicePixelRatio()));
         if (!text.isEmpty()) {
             PaintText(painter, number);
         }
@@ -158,19 +166,29 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text) {
 }
 
 bool DrawWelcome(QImage& grid, const QString& title) {
-    const int width = grid.width();
-    const int height = grid.height();
-    return WriteTexts(grid,
-                      {QPoint(std::max(0, width / 2 - 145), 5),
-                       QStringLiteral("Добро пожаловать в игру"), 18, kBlue, kWhite},
-                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)), title,
-                       40, kRed, kLime});
+    const QSize size = grid.deviceIndependentSize().toSize();
+    const int width = size.width();
+    const int height = size.height();
+    const QStringList lines = WelcomeLines(title);
+    return WriteTexts(grid, {QPoint(std::max(0, width / 2 - 145), 5), lines[0], 18, kBlue, kWhite},
+                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)),
+                       lines[1], 40, kRed, kLime});
 }
 
 bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {
-    const auto line = [&](const VerdictLine& picture) {
-        return GridText{picture.topLeft, FillVerdictText(picture.text, outcome, QString()),
-                        verdict.pointSize, QColor(verdict.colour), QColor(verdict.background)};
+    const QStringList lines = VerdictLines(verdict, outcome);
+    const auto line = [&](int i) {
+        return GridText{verdict.picture[i].topLeft, lines[i], verdict.pointSize,
+                        QColor(verdict.colour), QColor(verdict.background)};
     };
-    return WriteTexts(grid, line(verdict.picture[0]), line(verdict.picture[1]));
+    return WriteTexts(grid, line(0), line(1));
+}
+
+QStringList WelcomeLines(const QString& title) {
+    return {QStringLiteral("Добро пожаловать в игру"), title};
+}
+
+QStringList VerdictLines(const Verdict& verdict, const Outcome& outcome) {
+    return {FillVerdictText(verdict.picture[0].text, outcome, QString()),
+            FillVerdictText(verdict.picture[1].text, outcome, QString())};
 }

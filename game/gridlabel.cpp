@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
+#include <optional>
 
 #include "game/griddrawing.h"
 
@@ -15,19 +16,34 @@ bool Run(QImage& grid, const GridDrawing& drawing) {
         case GridDrawing::Kind::Welcome:
             return DrawWelcome(grid, drawing.text);
         case GridDrawing::Kind::Cube:
-            return DrawCube(grid, drawing.first, drawing.second, drawing.text);
+            return DrawCube(grid, drawing.column, drawing.row, drawing.text);
         case GridDrawing::Kind::Verdict:
-            return DrawVerdict(grid, *drawing.verdict,
-                               {drawing.text, drawing.first, drawing.second});
+            return DrawVerdict(grid, *drawing.verdict, drawing.outcome);
     }
     return true;
+}
+
+// What a screen reader is told of the grid once the drawing is on it; a cube leaves it as it is.
+std::optional<QString> SpokenText(const GridDrawing& drawing) {
+    switch (drawing.kind) {
+        case GridDrawing::Kind::Repaint:
+            return QString();
+        case GridDrawing::Kind::Welcome:
+            return WelcomeLines(drawing.text).join(u'\n');
+        case GridDrawing::Kind::Verdict:
+            return VerdictLines(*drawing.verdict, drawing.outcome).join(u'\n');
+        case GridDrawing::Kind::Cube:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::size_t GridLabel::DrawingHash::operator()(const GridDrawing& drawing) const {
-    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.first, drawing.second,
-                      drawing.verdict);
+    return qHashMulti(0, int(drawing.kind), drawing.text, drawing.column, drawing.row,
+                      drawing.verdict, drawing.outcome.playerName, drawing.outcome.cubeCount,
+                      drawing.outcome.playerAnswer);
 }
 
 GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
@@ -35,7 +51,7 @@ GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
 }
 
 void GridLabel::Resize(QSize size) {
-    image_ = MakeGridImage(size);
+    image_ = MakeGridImage(size, devicePixelRatioF());
     unchanging_.clear();
     setFixedSize(size);
     update();
@@ -44,6 +60,10 @@ void GridLabel::Resize(QSize size) {
 void GridLabel::Draw(const GridDrawing& drawing) {
     if (unchanging_.contains(drawing)) {
         return;
+    }
+    if (const std::optional<QString> spoken = SpokenText(drawing)) {
+        // An accessibility event goes out with a changed name, none with the same one.
+        setAccessibleName(*spoken);
     }
     if (Run(image_, drawing)) {
         unchanging_.clear();
@@ -62,5 +82,8 @@ void GridLabel::ShowDrawing() {
 
 void GridLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
+    const QRect area = event->rect();
+    const qreal ratio = image_.devicePixelRatio();
+    painter.drawImage(area, image_,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }

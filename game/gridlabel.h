@@ -13,10 +13,11 @@ struct GridDrawing {
     enum class Kind { Repaint, Welcome, Cube, Verdict };
 
     Kind kind;
-    QString text;    // the title, the player's name or the cube's number
-    int first = 0;   // the column, or the cube count
-    int second = 0;  // the row, or the player's answer
+    QString text = {};  // the title or the cube's number
+    int column = 0;
+    int row = 0;
     const Verdict* verdict = nullptr;
+    Outcome outcome = {};  // what the verdict is shown on
 
     bool operator==(const GridDrawing&) const = default;
 };
@@ -36,7 +37,9 @@ public:
 
     // The ticks draw the same screen ten times a second. A drawing that already left this very
     // picture unchanged would do so again, so it is not run at all; the others are, and report
-    // whether they changed any pixel.
+    // whether they changed any pixel. The texts on the grid become its accessible name, so that a
+    // screen reader hears the welcome and the verdict with the right answer; the cubes are not
+    // told, counting them is the game.
     void Draw(const GridDrawing& drawing);
 
     // Once per tick or command: the window system repaints the grid only if its picture changed

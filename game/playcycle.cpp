@@ -2,6 +2,7 @@
 
 #include "game/countdown.h"
 #include "game/gamelayout.h"
+#include "game/gametext.h"
 #include "textfiles/strtointloose.h"
 #include "windows/cp1251text.h"
 
@@ -32,9 +33,10 @@ QString PlayCycle::stateWord() const {
     return QString();
 }
 
-// One pass, so a "%1" in the player's name stays as it is.
-QString PlayCycle::Status(const QString& format) const {
-    return format.arg(outcome_.playerName, kLineBreak);
+QString PlayCycle::Status(QStringView text, const QString& seconds) const {
+    return FillText(
+        text,
+        {{u"{name}", outcome_.playerName}, {u"{break}", kLineBreak}, {u"{seconds}", seconds}});
 }
 
 void PlayCycle::Tick(PlayView& view) {
@@ -69,7 +71,7 @@ void PlayCycle::TickWelcome(PlayView& view) {
         history_.RecordName(outcome_.playerName);
     }
     view.DrawWelcome();
-    view.SetStatus(Status(QStringLiteral("%1!%2Выберите действие!")));
+    view.SetStatus(Status(u"{name}!{break}Выберите действие!"));
     view.SetHints(QStringLiteral("F2 - новая игра") + kLineBreak +
                   QStringLiteral("F5 - параметры игры"));
 }
@@ -80,7 +82,7 @@ void PlayCycle::TickCounting(PlayView& view) {
         view.ShowAnswerPanel();
         state_ = GameState::Answering;
         view.RepaintGrid();
-        view.SetStatus(Status(QStringLiteral("%1!%2Напишите ответ!")));
+        view.SetStatus(Status(u"{name}!{break}Напишите ответ!"));
         return;
     }
     for (int i = 0; i < field_.columns(); ++i) {
@@ -90,8 +92,8 @@ void PlayCycle::TickCounting(PlayView& view) {
             }
         }
     }
-    view.SetStatus(QStringLiteral("%1!%2Сосчитайте кубики! %3 сек...")
-                       .arg(outcome_.playerName, kLineBreak, CountdownSeconds(deadline_, now)));
+    view.SetStatus(Status(u"{name}!{break}Сосчитайте кубики! {seconds} сек...",
+                          CountdownSeconds(deadline_, now)));
 }
 
 void PlayCycle::TickDeciding(PlayView& view) {
@@ -100,7 +102,7 @@ void PlayCycle::TickDeciding(PlayView& view) {
         state_ = GameState::Judged;
         history_.Record(FillVerdictText(verdict_->history, outcome_, kLineBreak));
     }
-    view.SetStatus(Status(QStringLiteral("%1!%2Посмотрим правильный ответ...")));
+    view.SetStatus(Status(u"{name}!{break}Посмотрим правильный ответ..."));
 }
 
 void PlayCycle::TickJudged(PlayView& view) {

@@ -32,11 +32,8 @@ public:
     // The settings dialog or the help window takes over: back to the welcome screen.
     void Abandon();
 
-    GameState state() const { return state_; }
     // The state's own word: "0", "игра", "ответ", "решение", or the verdict's.
     QString stateWord() const;
-    // The verdict of the judged game; null before one is judged.
-    const Verdict* verdict() const { return verdict_; }
     const QString& playerName() const { return outcome_.playerName; }
     const CubeField& field() const { return field_; }
 
@@ -45,7 +42,8 @@ private:
     void TickCounting(PlayView& view);
     void TickDeciding(PlayView& view);
     void TickJudged(PlayView& view);
-    QString Status(const QString& format) const;
+    // A status text with the player's name, the line break and, in the countdown, its seconds.
+    QString Status(QStringView text, const QString& seconds = QString()) const;
 
     const GameSettings& settings_;
     HistoryLog& history_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/gametext.h"
+
 namespace {
 
 constexpr Verdict kVerdicts[] = {
@@ -26,32 +28,18 @@ constexpr Verdict kVerdicts[] = {
 
 }  // namespace
 
+std::span<const Verdict> Verdicts() {
+    return kVerdicts;
+}
+
 const Verdict& VerdictOn(const Outcome& outcome) {
     return *std::find_if(std::begin(kVerdicts), std::end(kVerdicts) - 1,
                          [&](const Verdict& verdict) { return verdict.applies(outcome); });
 }
 
 QString FillVerdictText(const char16_t* text, const Outcome& outcome, const QString& lineBreak) {
-    const std::pair<QStringView, QString> parts[] = {
-        {u"{name}", outcome.playerName},
-        {u"{count}", QString::number(outcome.cubeCount)},
-        {u"{answer}", QString::number(outcome.playerAnswer)},
-        {u"{break}", lineBreak},
-    };
-    const QStringView format(text);
-    QString filled;
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const auto part = std::find_if(std::begin(parts), std::end(parts), [&](const auto& p) {
-            return format.sliced(i).startsWith(p.first);
-        });
-        if (part == std::end(parts)) {
-            filled.append(format[i]);
-            ++i;
-        } else {
-            filled.append(part->second);
-            i += part->first.size();
-        }
-    }
-    return filled;
+    return FillText(text, {{u"{name}", outcome.playerName},
+                           {u"{count}", QString::number(outcome.cubeCount)},
+                           {u"{answer}", QString::number(outcome.playerAnswer)},
+                           {u"{break}", lineBreak}});
 }

@@ -4,12 +4,15 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <span>
 
 // What a finished game is judged on.
 struct Outcome {
     QString playerName;
     int cubeCount = 0;
     int playerAnswer = 0;
+
+    bool operator==(const Outcome&) const = default;
 };
 
 // One line of a verdict's picture on the grid, its top-left corner at topLeft.
@@ -31,10 +34,12 @@ struct Verdict {
     const char16_t* history;
 };
 
+// Every verdict, one row each; a new verdict is a new row of the table.
+std::span<const Verdict> Verdicts();
+
 // The first verdict, in the order of the table, that applies; the last one applies to every
-// outcome. A new verdict is a new row of the table.
+// outcome.
 const Verdict& VerdictOn(const Outcome& outcome);
 
-// A verdict's text with the outcome's parts in place, in one pass, so a "{count}" in the player's
-// name stays as typed.
+// A verdict's text with the outcome's parts in place.
 QString FillVerdictText(const char16_t* text, const Outcome& outcome, const QString& lineBreak);

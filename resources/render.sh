@@ -4,8 +4,12 @@
 # own renderer left a dark line along the top and left edges.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Each picture also at twice its size, for scaled screens; Qt gives "name@2x.png" a device pixel
+# ratio of 2, so it shows at the size of the first.
 for picture in splash help author; do
     rsvg-convert "$picture.svg" | convert png:- -background white -alpha remove -strip "PNG24:$picture.png"
+    rsvg-convert --zoom 2 "$picture.svg" |
+        convert png:- -background white -alpha remove -strip "PNG24:$picture@2x.png"
 done
 for size in 48 256; do
     rsvg-convert --width "$size" --height "$size" icon.svg | convert png:- -strip "PNG32:icon-$size.png"

@@ -11,10 +11,12 @@ packages=(
 )
 if [ "${1:-}" != play ]; then
     packages+=(
+        qt6-base-private-dev       # the accessibility events turned on in a test
         fonts-dejavu-core          # stable font metrics for the layout tests
         clang libclang-rt-14-dev   # the fuzz target
         xvfb xdotool               # the game played end to end on a private X server
         openbox                    # ... and under a window manager
+        qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
         appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
         build-essential debhelper dpkg-dev lintian  # the Debian package built and checked

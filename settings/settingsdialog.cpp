@@ -11,6 +11,7 @@
 #include "settings/applysettings.h"
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
+#include "windows/screentext.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
 
@@ -78,10 +79,8 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     TrackBar1->setTickInterval(1);
 
     // The spaces put the "х" between the two size boxes and the two words under the bar's ends.
-    Label1 = AddLabel(this,
-                      QStringLiteral("Размер поля (%1-%2):").arg(kMinCells).arg(kMaxCells) +
-                          QString(38, u' ') + u'х',
-                      8, 8);
+    const QString sizeLabel = QStringLiteral("Размер поля (%1-%2):").arg(kMinCells).arg(kMaxCells);
+    Label1 = AddLabel(this, sizeLabel + QString(38, u' ') + u'х', 8, 8);
     Label2 = AddLabel(this,
                       QStringLiteral("Время показа (задержка) (%1-%2 мс):")
                           .arg(kMinDisplayTime)
@@ -91,6 +90,12 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     Label4 = AddLabel(this, QStringLiteral("сложнее") + QString(65, u' ') + QStringLiteral("легче"),
                       8, 104);
     FitTextToEnd(Label4, TrackBar1->geometry().right() + 1);
+
+    // A screen reader names each box and the bar after its label; the two size boxes share one.
+    Edit1->setAccessibleName(sizeLabel + QStringLiteral(" ширина"));
+    Edit2->setAccessibleName(sizeLabel + QStringLiteral(" высота"));
+    Edit3->setAccessibleName(LabelName(Label2->text()));
+    TrackBar1->setAccessibleName(LabelName(Label3->text()));
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::reject);

@@ -14,10 +14,10 @@ class SettingsFile {
 public:
     explicit SettingsFile(std::string path);
 
-    // Loads, normalises and saves the file, then reads the four values, unchecked. A file that is
-    // there but cannot be read is left alone and the defaults are used, so the player's settings
-    // survive. A value too long to convert keeps its default; the error box reports it, once for
-    // the whole file.
+    // Loads and normalises the file, saving it unless it already held the normal form, then reads
+    // the four values, unchecked. A file that is there but cannot be read is left alone and the
+    // defaults are used, so the player's settings survive. A value too long to convert keeps its
+    // default; the error box reports it, once for the whole file.
     GameSettings LoadAndNormalise();
 
     // Puts the four values into the lines and saves them; a failed save is silent.

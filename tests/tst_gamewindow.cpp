@@ -1,4 +1,3 @@
-#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/fixedmoment.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "tests/support/keytyping.h"
@@ -28,42 +28,15 @@
 
 namespace {
 
-// 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
-DateTime StartMoment() {
-    return QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + (14 * 3600 + 7 * 60 + 9) / 86400.0;
-}
-
-DateTime After(DateTime moment, double milliseconds) {
-    return moment + milliseconds / kMillisecondsPerDay;
-}
-
-bool IsWhite(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != kWhite) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-int CountColour(const QImage& image, const QColor& colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
+using GameScreen::CountOf;
+using GameScreen::IsBlank;
 
 QList<QPoint> CubesShown(const QImage& grid) {
     return GameScreen::CubeCells(grid, grid.width() / kCellSize, grid.height() / kCellSize);
 }
 
 QImage Cell(const QImage& grid, QPoint cell) {
-    return grid.copy(QRect(cell * kCellSize, QSize(kCellSize, kCellSize)));
+    return grid.copy(CellArea(cell.x(), cell.y()));
 }
 
 class PaintCounter : public QObject {
@@ -137,12 +110,17 @@ QString CutControl(const TForm2& window) {
         if (control->isVisible() &&
             (!client.contains(control->geometry()) ||
              (showsCaption && control->sizeHint().width() > control->width()))) {
-            return QStringLiteral("%1 spans %2..%3, needs %4, client area %5 wide")
+            return QStringLiteral(
+                       "%1 spans %2..%3 across and %4..%5 down, needs %6 across, client "
+                       "area %7 x %8")
                 .arg(QString::fromLatin1(name))
                 .arg(control->x())
                 .arg(control->geometry().right())
+                .arg(control->y())
+                .arg(control->geometry().bottom())
                 .arg(control->sizeHint().width())
-                .arg(client.width());
+                .arg(client.width())
+                .arg(client.height());
         }
     }
     return {};
@@ -290,13 +268,15 @@ void GameWindowTest::creation() {
     window->show();
 
     QCOMPARE(window->windowTitle(), QStringLiteral("Сочтилка"));
-    QCOMPARE(window->Label1->size(), layout.grid);
-    QCOMPARE(window->Label1->image().size(), layout.grid);
-    QVERIFY(IsWhite(window->Label1->image()));
+    QCOMPARE(window->Label1->geometry(), layout.grid);
+    QCOMPARE(window->Label1->image().size(), layout.grid.size());
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->clientArea()->size(), layout.clientArea);
-    QCOMPARE(window->Label2->x(), layout.controlsLeft);
-    QCOMPARE(window->Edit1->x(), layout.controlsLeft);
-    QCOMPARE(window->Button1->x(), layout.buttonLeft);
+    QCOMPARE(window->Label2->pos(), layout.status);
+    QCOMPARE(window->Label3->pos(), layout.hints);
+    QCOMPARE(window->Label4->pos(), layout.question);
+    QCOMPARE(window->Edit1->geometry(), layout.answerBox);
+    QCOMPARE(window->Button1->geometry(), layout.checkButton);
     QCOMPARE(window->Label2->text(), QStringLiteral("Нет имени игрока!"));
     QCOMPARE(window->Label3->text(), QString());
     QVERIFY(window->Edit1->isHidden() && window->Button1->isHidden() && window->Label4->isHidden());
@@ -321,7 +301,7 @@ void GameWindowTest::welcomeShownAfterTheNamePrompt() {
     QCOMPARE(namePrompts_, 1);
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
     QCOMPARE(window->Label3->text(), QStringLiteral("F2 - новая игра\nF5 - параметры игры"));
-    QVERIFY(CountColour(window->Label1->image(), kLime) > 0);  // the welcome screen's title
+    QVERIFY(CountOf(window->Label1->image(), kLime) > 0);  // the welcome screen's title
     QVERIFY(errors_.isEmpty());
 }
 
@@ -361,7 +341,7 @@ void GameWindowTest::hiddenWindowDoesNotTick() {
 
     QCOMPARE(namePrompts_, 0);
     QCOMPARE(Status(*window), QStringLiteral("Нет имени игрока!"));
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
 }
 
 void GameWindowTest::gameAsThePlayerSeesIt_data() {
@@ -378,7 +358,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
     const DateTime start = now_;
 
     window->N2Click();
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     window->Timer1Timer();
     const QList<QPoint> cubes = CubesShown(window->Label1->image());
     QCOMPARE(cubes.size(), settings.dlinax * settings.dlinay);
@@ -387,7 +367,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
 
     now_ = After(start, settings.tim);
     window->Timer1Timer();
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QVERIFY(window->Edit1->isVisible() && window->Button1->isVisible() &&
             window->Label4->isVisible());
     QCOMPARE(window->Edit1->text(), QString());
@@ -405,7 +385,7 @@ void GameWindowTest::gameAsThePlayerSeesIt() {
     for (int k = 0; k < cubes.size(); ++k) {
         DrawCube(expected, cubes[k].x(), cubes[k].y(), QString::number(k + 1));
         QCOMPARE(Cell(grid, cubes[k]), Cell(expected, cubes[k]));
-        QVERIFY(CountColour(Cell(grid, cubes[k]), kYellow) > 0);
+        QVERIFY(CountOf(Cell(grid, cubes[k]), kYellow) > 0);
     }
 
     now_ = After(checked, 3001);
@@ -436,7 +416,7 @@ void GameWindowTest::answerBoxEmptiedWhenShownAgain() {
 
     window->N2Click();
     QVERIFY(window->Edit1->isVisible());
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->Edit1->text(), QStringLiteral("35"));
 
     now_ = After(restart, game_->settings().tim);
@@ -475,7 +455,7 @@ void GameWindowTest::dialogsAbandonTheGame() {
         window->N2Click();
         window->Timer1Timer();
     }
-    QVERIFY(!IsWhite(window->Label1->image()) || duringAnswer);
+    QVERIFY(!IsBlank(window->Label1->image()) || duringAnswer);
 
     QDialog* shown = nullptr;
     QTimer::singleShot(0, this, [&] {
@@ -496,9 +476,9 @@ void GameWindowTest::dialogsAbandonTheGame() {
 
     QCOMPARE(shown, settingsCommand ? &settingsDialog : &helpDialog);
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
-    QCOMPARE(window->Label1->image().size(), layoutAfter.grid);
+    QCOMPARE(window->Label1->image().size(), layoutAfter.grid.size());
     QCOMPARE(window->clientArea()->size(), layoutAfter.clientArea);
-    QVERIFY(IsWhite(window->Label1->image()));
+    QVERIFY(IsBlank(window->Label1->image()));
     QCOMPARE(window->Edit1->isVisible(), duringAnswer);
     window->Timer1Timer();
     QCOMPARE(Status(*window), QStringLiteral("Аня!\nВыберите действие!"));
@@ -516,7 +496,7 @@ void GameWindowTest::answerTooLongIsReported() {
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
     QVERIFY(window->Edit1->isVisible());
     QCOMPARE(CubesShown(window->Label1->image()), cubes);  // already numbered
-    QVERIFY(CountColour(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
+    QVERIFY(CountOf(Cell(window->Label1->image(), cubes.first()), kYellow) > 0);
 }
 
 void GameWindowTest::gridShownAsDrawnAndRepaintedOnlyWhenChanged_data() {
@@ -598,10 +578,15 @@ void GameWindowTest::statusPanelStaysInsideTheWindow_data() {
             QTest::addRow("%d x %d", columns, rows) << columns << rows;
         }
     }
+    for (int columns : {5, 10}) {
+        for (int rows = 1; rows < 5; ++rows) {
+            QTest::addRow("%d x %d, from a hand-edited file", columns, rows) << columns << rows;
+        }
+    }
 }
 
-// Every status line and hint, with the widest name, a win and a loss, at every grid size the
-// settings dialog allows.
+// Every status line and hint, with the widest name and every verdict, at every grid size the
+// settings dialog allows, and on grids too short to hold the answer panel beside them.
 void GameWindowTest::statusPanelStaysInsideTheWindow() {
     QFETCH(int, columns);
     QFETCH(int, rows);
@@ -616,7 +601,10 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
     QVERIFY(window->Label2->text().startsWith(nameAnswer_));
     QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
 
-    for (const bool win : {true, false}) {
+    const int cubes = columns * rows;
+    for (const Verdict& verdict : Verdicts()) {
+        // The right count, or else a number no grid holds.
+        const bool right = &VerdictOn({nameAnswer_, cubes, cubes}) == &verdict;
         const DateTime start = now_;
         window->N2Click();
         window->Timer1Timer();
@@ -625,16 +613,14 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
         window->Timer1Timer();
         QVERIFY(window->Edit1->isVisible());
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
-        window->Edit1->setText(win ? QString::number(columns * rows)
-                                   : QStringLiteral("-2147483648"));
+        window->Edit1->setText(right ? QString::number(cubes) : QStringLiteral("-2147483648"));
         window->Button1Click();
         window->Timer1Timer();
         QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
         now_ = After(now_, 3001);
         window->Timer1Timer();
-        QCOMPARE(game_->cycle().stateWord(),
-                 win ? QStringLiteral("победа") : QStringLiteral("поражение"));
+        QCOMPARE(game_->cycle().stateWord(), QString::fromUtf16(verdict.stateWord));
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
     }
     QVERIFY(errors_.isEmpty());
@@ -644,9 +630,9 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
 void GameWindowTest::welcomeTextsWholeOnTheDefaultGrid() {
     const auto window = ShownWindow();
     const QImage grid = window->Label1->image();
-    QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid);
-    QVERIFY(CountColour(grid, kBlue) > 0 && CountColour(grid, kLime) > 0);
-    QVERIFY(IsWhite(grid.copy(grid.width() - 3, 0, 3, grid.height())));
+    QCOMPARE(grid.size(), ComputeLayout({7, 5}).grid.size());
+    QVERIFY(CountOf(grid, kBlue) > 0 && CountOf(grid, kLime) > 0);
+    QVERIFY(IsBlank(grid.copy(grid.width() - 3, 0, 3, grid.height())));
 }
 
 void GameWindowTest::keys_data() {

@@ -4,21 +4,13 @@
 
 #include "game/gamelayout.h"
 #include "game/griddrawing.h"
+#include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
 #include "windows/apptitle.h"
 
 namespace {
 
-int CountColour(const QImage& image, const QRect& area, const QColor& colour) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-        }
-    }
-    return count;
-}
+using GameScreen::CountOf;
 
 struct PixelCheck {
     QPoint at;
@@ -34,11 +26,6 @@ struct TextCheck {
 using Drawing = std::function<void(QImage&)>;
 // A drawing with its report of whether it changed any pixel.
 using ReportingDrawing = std::function<bool(QImage&)>;
-
-// The cell (column, row) of a grid, in pixels.
-QRect CellArea(int column, int row) {
-    return QRect(QPoint(column, row) * kCellSize, QSize(kCellSize, kCellSize));
-}
 
 // The picture of the verdict that the play cycle gives the outcome.
 void DrawOutcome(QImage& grid, const Outcome& outcome) {
@@ -75,7 +62,7 @@ void GridDrawingTest::drawings_data() {
 
     // The cubes are drawn by cells; the welcome screen and the verdicts by pixels, here on the
     // default 7 x 5 grid of 48-pixel cells.
-    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid.size();
     const QSize textGrid(336, 240);
     const QRect cell = CellArea(1, 2);
     const QPoint middle = cell.center() + QPoint(1, 1);
@@ -136,10 +123,10 @@ void GridDrawingTest::drawings() {
         QCOMPARE(grid.pixelColor(check.at), check.colour);
     }
     for (const TextCheck& check : texts) {
-        QVERIFY2(CountColour(grid, check.area, check.colour) > 0, "text colour missing");
+        QVERIFY2(CountOf(grid, check.area, check.colour) > 0, "text colour missing");
     }
     for (const TextCheck& check : absent) {
-        QCOMPARE(CountColour(grid, check.area, check.colour), 0);
+        QCOMPARE(CountOf(grid, check.area, check.colour), 0);
     }
 }
 
@@ -150,14 +137,14 @@ void GridDrawingTest::repaintWipesEverything() {
 
     RepaintGrid(grid);
 
-    QCOMPARE(CountColour(grid, grid.rect(), kWhite), 240 * 240);
+    QCOMPARE(CountOf(grid, grid.rect(), kWhite), 240 * 240);
 }
 
 void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
     QTest::addColumn<QSize>("gridSize");
     QTest::addColumn<ReportingDrawing>("draw");
 
-    const QSize defaultGrid = ComputeLayout({7, 5}).grid;
+    const QSize defaultGrid = ComputeLayout({7, 5}).grid.size();
     QTest::newRow("cube") << defaultGrid << ReportingDrawing([](QImage& grid) {
         return DrawCube(grid, 1, 2, QString());
     });
@@ -171,14 +158,12 @@ void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
     QTest::newRow("welcome cut at the right edge")
         << QSize(240, 96)
         << ReportingDrawing([](QImage& grid) { return DrawWelcome(grid, ApplicationTitle()); });
-    QTest::newRow("win") << defaultGrid << ReportingDrawing([](QImage& grid) {
-        const Outcome outcome{QStringLiteral("Аня"), 12, 12};
-        return DrawVerdict(grid, VerdictOn(outcome), outcome);
-    });
-    QTest::newRow("loss") << defaultGrid << ReportingDrawing([](QImage& grid) {
-        const Outcome outcome{QStringLiteral("Аня"), 7, 0};
-        return DrawVerdict(grid, VerdictOn(outcome), outcome);
-    });
+    for (const Verdict& verdict : Verdicts()) {
+        QTest::addRow("verdict %s", qPrintable(QString::fromUtf16(verdict.stateWord)))
+            << defaultGrid << ReportingDrawing([&verdict](QImage& grid) {
+                   return DrawVerdict(grid, verdict, {QStringLiteral("Аня"), 12, 7});
+               });
+    }
     QTest::newRow("repaint") << defaultGrid
                              << ReportingDrawing([](QImage& grid) { return RepaintGrid(grid); });
 }

@@ -1,4 +1,3 @@
-#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -6,6 +5,7 @@
 #include "game/verdicts.h"
 #include "settings/historylog.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/fixedmoment.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
 #include "windows/cp1251text.h"
@@ -14,8 +14,7 @@ namespace {
 
 // 05.03.2024 14:07:09 and most of a second more, which a stamp never rounds up.
 DateTime SampleMoment() {
-    const double days = QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5));
-    return days + (14 * 3600 + 7 * 60 + 9.75) / 86400.0;
+    return After(StartMoment(), 750);
 }
 
 // The line the play cycle records for a judged game.

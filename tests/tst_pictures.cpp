@@ -32,6 +32,10 @@ private slots:
         QTest::newRow("splash") << ":/splash.png" << QSize(400, 300);
         QTest::newRow("help") << ":/help.png" << QSize(80, 100);
         QTest::newRow("author") << ":/author.png" << QSize(205, 256);
+        // The renditions for scaled screens.
+        QTest::newRow("splash@2x") << ":/splash@2x.png" << QSize(800, 600);
+        QTest::newRow("help@2x") << ":/help@2x.png" << QSize(160, 200);
+        QTest::newRow("author@2x") << ":/author@2x.png" << QSize(410, 512);
     }
 
     // Opaque pictures of their drawings' size, with no line along an edge that the drawing does

@@ -1,10 +1,10 @@
-#include <QDate>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "game/playcycle.h"
 #include "game/playview.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/fixedmoment.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
@@ -42,11 +42,6 @@ public:
     QString status;
     QString hints;
 };
-
-// 05.03.2024 14:07:09, a moment the history's stamps can be checked against.
-DateTime StartMoment() {
-    return QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)) + (14 * 3600 + 7 * 60 + 9) / 86400.0;
-}
 
 QStringList NumberedCubes(const CubeField& field) {
     QStringList calls;
@@ -100,6 +95,8 @@ private slots:
             << QStringLiteral("%2 {break}") << QStringLiteral("%2 {break}");
         QTest::newRow("placeholders in order")
             << QStringLiteral("Кот %1 %2") << QStringLiteral("Кот %1 %2");
+        QTest::newRow("named parts stay as typed")
+            << QStringLiteral("{seconds} {name}") << QStringLiteral("{seconds} {name}");
     }
 
     void welcomeAsksTheNameOnce() {
@@ -422,10 +419,6 @@ private slots:
     }
 
 private:
-    static DateTime After(DateTime moment, double milliseconds) {
-        return moment + milliseconds / kMillisecondsPerDay;
-    }
-
     // From the welcome through a new game's whole countdown: the answer is awaited.
     void PlayToTheAnswer(PlayCycle& cycle, FakeView& view) {
         cycle.Tick(view);

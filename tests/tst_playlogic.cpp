@@ -26,25 +26,36 @@ QSize Cells(int columns, int rows) {
 }  // namespace
 
 // The status panel takes 300 pixels beside the grid, and the client area is never narrower than
-// 550 nor lower than 120.
+// 550. It is as high as the grid, but a grid of fewer than 5 rows, which only a hand-edited file
+// gives, must not leave the answer panel below it: the client area then reaches 8 pixels below the
+// answer button, as far as the status line stands below its top.
 void PlayLogicTest::layout_data() {
     QTest::addColumn<int>("dlinax");
     QTest::addColumn<int>("dlinay");
     QTest::addColumn<QSize>("grid");
     QTest::addColumn<QSize>("clientArea");
 
-    QTest::newRow("7 x 5") << 7 << 5 << Cells(7, 5) << Cells(7, 5) + QSize(300, 0);
+    const int shortClientHeight = 200 + 25 + 8;
     QTest::newRow("5 x 5") << 5 << 5 << Cells(5, 5) << QSize(550, Cells(5, 5).height());
     QTest::newRow("10 x 10") << 10 << 10 << Cells(10, 10) << Cells(10, 10) + QSize(300, 0);
+    for (int rows = 1; rows <= 10; ++rows) {
+        const QSize grid = Cells(7, rows);
+        QTest::addRow("7 x %d", rows)
+            << 7 << rows << grid
+            << QSize(grid.width() + 300, rows < 5 ? shortClientHeight : grid.height());
+    }
     QTest::newRow("12 x 3, from a hand-edited file")
-        << 12 << 3 << Cells(12, 3) << Cells(12, 3) + QSize(300, 0);
-    QTest::newRow("small grid keeps the minimum client")
-        << 4 << 2 << Cells(4, 2) << QSize(550, 120);
-    QTest::newRow("0 and less play as 1") << 0 << -3 << Cells(1, 1) << QSize(550, 120);
+        << 12 << 3 << Cells(12, 3) << QSize(Cells(12, 3).width() + 300, shortClientHeight);
+    QTest::newRow("small grid keeps the minimum width")
+        << 4 << 2 << Cells(4, 2) << QSize(550, shortClientHeight);
+    QTest::newRow("0 and less play as 1")
+        << 0 << -3 << Cells(1, 1) << QSize(550, shortClientHeight);
     QTest::newRow("above 255 plays as 255")
         << 256 << 2147483647 << Cells(255, 255) << Cells(255, 255) + QSize(300, 0);
 }
 
+// Every control where the window was designed to have it, and the answer panel whole inside the
+// client area.
 void PlayLogicTest::layout() {
     QFETCH(int, dlinax);
     QFETCH(int, dlinay);
@@ -53,10 +64,18 @@ void PlayLogicTest::layout() {
 
     const GameLayout layout = ComputeLayout(PlayableGrid(GameSettings{dlinax, dlinay, 5000, 3}));
 
-    QCOMPARE(layout.grid, grid);
-    QCOMPARE(layout.controlsLeft, grid.width() + 4);
-    QCOMPARE(layout.buttonLeft, grid.width() + 40);
+    QCOMPARE(layout.grid, QRect(QPoint(0, 0), grid));
+    const int left = grid.width() + 4;
+    QCOMPARE(layout.status, QPoint(left, 8));
+    QCOMPARE(layout.hints, QPoint(left, 64));
+    QCOMPARE(layout.question, QPoint(left, 120));
+    QCOMPARE(layout.answerBox, QRect(left, 168, 233, 32));
+    QCOMPARE(layout.checkButton, QRect(left + 36, 200, 161, 25));
     QCOMPARE(layout.clientArea, clientArea);
+    const QRect client(QPoint(0, 0), layout.clientArea);
+    QVERIFY(client.contains(QRect(layout.question, QSize(226, 48))));
+    QVERIFY(client.contains(layout.answerBox));
+    QVERIFY(client.contains(layout.checkButton));
 }
 
 void PlayLogicTest::countdownSeconds_data() {

@@ -344,7 +344,7 @@ private slots:
         game.N5Click();
 
         QVERIFY(shownModally);
-        QCOMPARE(game.Label1->size(), layout.grid);
+        QCOMPARE(game.Label1->size(), layout.grid.size());
         QCOMPARE(game.clientArea()->size(), layout.clientArea);
     }
 

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "windows/errorbox.h"
+#include "windows/screenpicture.h"
 #include "windows/screentext.h"
 #include "windows/windowhabits.h"
 
@@ -71,7 +72,7 @@ void SetAuthorPicturePath(const QString& path) {
 }
 
 std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
-    const QPixmap picture(PicturePath());
+    const QPixmap picture(PictureForScreen(PicturePath()));
     if (picture.isNull()) {
         ShowErrorBox(QStringLiteral("Не удалось загрузить рисунок «%1».").arg(PicturePath()));
         return nullptr;
@@ -89,7 +90,7 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
-    author->Photo->resize(picture.size());
+    author->Photo->resize(picture.deviceIndependentSize().toSize());
 
     QPushButton* button = author->CloseButton;
     button->setObjectName(QStringLiteral("CloseButton"));

@@ -62,6 +62,7 @@ public:
             contentWidth_ = std::max(contentWidth_, label->width());
 
             auto* field = new tMaskedEdit(this);
+            field->setAccessibleName(LabelName(label->text()));
             field->move(kMargin, label->y() + label->height() + kMargin);
             field->SetPasswordCharacter(passwordCharacters.value(i));
             field->SetEditMask(masks.value(i));

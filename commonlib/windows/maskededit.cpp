@@ -1,5 +1,6 @@
 #include "windows/maskededit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProxyStyle>
+
+#include "windows/maskededitaccessible.h"
 
 namespace {
 
@@ -54,7 +57,13 @@ bool IsPlainBackspace(const QKeyEvent* event) {
 
 }  // namespace
 
-tMaskedEdit::tMaskedEdit(QWidget* parent) : QLineEdit(parent) {}
+tMaskedEdit::tMaskedEdit(QWidget* parent) : QLineEdit(parent) {
+    static const bool readable = [] {
+        QAccessible::installFactory(MaskedEditAccessible::Create);
+        return true;
+    }();
+    Q_UNUSED(readable);
+}
 
 void tMaskedEdit::SetEditMask(const QString& mask) {
     masked_ = !mask.isEmpty();

@@ -184,14 +184,13 @@ public:
         return game && session_.Focus(game->id) && session_.TypeText(text);
     }
 
-    // The game window's client area under the menu bar; it is as high as the grid, but never
-    // lower than 120.
+    // The game window's client area under the menu bar.
     QImage ClientArea() const {
         const auto game = Window(kTitle);
         if (!game) {
             return {};
         }
-        const int height = std::max(120, GameScreen::kCell * rows);
+        const int height = ComputeLayout({columns, rows}).clientArea.height();
         return session_.Grab(
             QRect(game->rect.left(), game->rect.bottom() + 1 - height, game->rect.width(), height));
     }

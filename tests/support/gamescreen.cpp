@@ -40,18 +40,27 @@ bool CubesNumbered(const QImage& grid, const QList<QPoint>& cubes) {
     return false;
 }
 
-double ShareOf(const QImage& grid, const QRect& area, QColor colour) {
+int CountOf(const QImage& grid, const QRect& area, QColor colour) {
     const QRect inside = area.intersected(grid.rect());
-    if (inside.isEmpty()) {
-        return 0;
-    }
     int matching = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             matching += grid.pixelColor(x, y) == colour ? 1 : 0;
         }
     }
-    return double(matching) / double(inside.width() * inside.height());
+    return matching;
+}
+
+int CountOf(const QImage& grid, QColor colour) {
+    return CountOf(grid, grid.rect(), colour);
+}
+
+double ShareOf(const QImage& grid, const QRect& area, QColor colour) {
+    const QRect inside = area.intersected(grid.rect());
+    if (inside.isEmpty()) {
+        return 0;
+    }
+    return double(CountOf(grid, inside, colour)) / double(inside.width() * inside.height());
 }
 
 bool ShowsWin(const QImage& grid) {

@@ -21,6 +21,10 @@ QList<QPoint> CubeCells(const QImage& grid, int columns, int rows);
 // Whether any cube shows a number (yellow text).
 bool CubesNumbered(const QImage& grid, const QList<QPoint>& cubes);
 
+// How many pixels of the area, or of the whole picture, have exactly the colour.
+int CountOf(const QImage& grid, const QRect& area, QColor colour);
+int CountOf(const QImage& grid, QColor colour);
+
 // The share of the pixels of the area that have exactly the colour.
 double ShareOf(const QImage& grid, const QRect& area, QColor colour);
 

@@ -1,0 +1,225 @@
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "game/game.h"
+#include "game/gamewindow.h"
+#include "game/gridlabel.h"
+#include "settings/settingsdialog.h"
+#include "tests/support/fixedmoment.h"
+#include "tests/support/gamescreen.h"
+#include "tests/support/keytyping.h"
+#include "windows/apptitle.h"
+#include "windows/clock.h"
+#include "windows/inputdialog.h"
+#include "windows/maskededit.h"
+
+namespace {
+
+// The accessibility events sent, by the object they were sent for.
+QList<std::pair<QObject*, QAccessible::Event>> heardEvents;
+
+void RecordEvent(QAccessibleEvent* event) {
+    heardEvents.append({event->object(), event->type()});
+}
+
+bool Heard(QObject* object, QAccessible::Event type) {
+    return heardEvents.contains(std::pair{object, type});
+}
+
+QString NameOf(QObject* object) {
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(object);
+    return spoken != nullptr ? spoken->text(QAccessible::Name) : QStringLiteral("(none)");
+}
+
+// Every editable field and slider of a window, by the name a screen reader gives it.
+QStringList NamedControls(QWidget* window) {
+    QStringList names;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        const QAccessible::Role role = spoken->role();
+        if (role == QAccessible::EditableText || role == QAccessible::Slider) {
+            names.append(spoken->text(QAccessible::Name));
+        }
+    }
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fieldsAreNamedAfterTheirLabels();
+    void maskedFieldReadsWhatWasTyped_data();
+    void maskedFieldReadsWhatWasTyped();
+    void gridTellsTheWelcomeAndTheVerdict();
+
+private:
+    std::unique_ptr<TForm2> ShownGameWindow();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Game> game_;
+    DateTime now_ = StartMoment();
+};
+
+void ScreenReaderTest::initTestCase() {
+    SetApplicationTitle(QStringLiteral("Сочтилка"));
+    SetNowSource([this] { return now_; });
+    QAccessible::installUpdateHandler(RecordEvent);
+    // Qt sends its accessibility events only while a screen reader listens; offscreen none does.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+}
+
+void ScreenReaderTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    heardEvents.clear();
+}
+
+void ScreenReaderTest::cleanup() {
+    game_.reset();
+    dir_.reset();
+}
+
+std::unique_ptr<TForm2> ScreenReaderTest::ShownGameWindow() {
+    game_ = std::make_unique<Game>(
+        GameFiles{dir_->filePath(QStringLiteral("Программа.ini")).toStdString(),
+                  dir_->filePath(QStringLiteral("История.txt")).toStdString()},
+        5);
+    auto window = std::make_unique<TForm2>(*game_);
+    window->Timer1->stop();
+    window->SetNamePrompt([] { return QStringLiteral("Аня"); });
+    window->show();
+    window->Timer1Timer();
+    return window;
+}
+
+void ScreenReaderTest::fieldsAreNamedAfterTheirLabels() {
+    TForm3 settings(GameSettings{}, [](const GameSettings&) {});
+    QCOMPARE(NamedControls(&settings),
+             QStringList({QStringLiteral("Время показа (задержка) (1000-10000 мс)"),
+                          QStringLiteral("Размер поля (5-10): высота"),
+                          QStringLiteral("Размер поля (5-10): ширина"),
+                          QStringLiteral("Уровень сложности")}));
+
+    const auto window = ShownGameWindow();
+    QCOMPARE(NamedControls(window.get()),
+             QStringList{QStringLiteral("Сколько кубиков было на игровом поле?")});
+
+    QStringList prompt;
+    QTimer::singleShot(0, [&prompt] {
+        prompt = NamedControls(ActiveInputDialog);
+        ActiveInputDialog->close();
+    });
+    AskPlayerName();
+    QCOMPARE(prompt, QStringList{QStringLiteral("В поле ввода введите Ваше имя")});
+}
+
+void ScreenReaderTest::maskedFieldReadsWhatWasTyped_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QChar>("passwordCharacter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<int>("cursor");
+
+    const QString nameMask = QStringLiteral(">c<ccccccccccccccccc");
+    QTest::newRow("the name prompt's field")
+        << nameMask << QChar() << QStringLiteral("аНЯ") << QStringLiteral("Аня") << 3;
+    QTest::newRow("nothing typed") << nameMask << QChar() << QString() << QString() << 0;
+    QTest::newRow("a blank within")
+        << nameMask << QChar() << QStringLiteral("а_я") << QStringLiteral("А я") << 3;
+    QTest::newRow("literals read as shown") << QStringLiteral("99-99") << QChar()
+                                            << QStringLiteral("123") << QStringLiteral("12-3") << 4;
+    QTest::newRow("hidden") << nameMask << QChar(u'*') << QStringLiteral("аня")
+                            << QStringLiteral("***") << 3;
+    QTest::newRow("no mask") << QString() << QChar() << QStringLiteral("аня ")
+                             << QStringLiteral("аня ") << 4;
+}
+
+void ScreenReaderTest::maskedFieldReadsWhatWasTyped() {
+    QFETCH(QString, mask);
+    QFETCH(QChar, passwordCharacter);
+    QFETCH(QString, typed);
+    QFETCH(QString, heard);
+    QFETCH(int, cursor);
+
+    tMaskedEdit field;
+    field.SetPasswordCharacter(passwordCharacter);
+    field.SetEditMask(mask);
+    field.show();
+    field.setFocus();
+    TypeText(&field, typed);
+
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&field);
+    QVERIFY(spoken != nullptr);
+    QCOMPARE(spoken->text(QAccessible::Value), heard);
+    QAccessibleTextInterface* text = spoken->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), int(heard.size()));
+    QCOMPARE(text->text(0, text->characterCount()), heard);
+    QCOMPARE(text->cursorPosition(), cursor);
+    QCOMPARE(spoken->state().passwordEdit, !passwordCharacter.isNull());
+    if (!heard.isEmpty()) {
+        // The last character heard stands where the field shows it.
+        const QRect last = text->characterRect(int(heard.size()) - 1);
+        QVERIFY(field.rect().contains(field.mapFromGlobal(last.center())));
+        QCOMPARE(text->offsetAtPoint(last.center()), int(heard.size()) - 1);
+    }
+}
+
+void ScreenReaderTest::gridTellsTheWelcomeAndTheVerdict() {
+    const auto window = ShownGameWindow();
+    GridLabel* grid = window->Label1;
+    QCOMPARE(NameOf(grid), QStringLiteral("Добро пожаловать в игру\nСочтилка"));
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
+    QCOMPARE(NameOf(window->Label2), QStringLiteral("Аня!\nВыберите действие!"));
+
+    // While the cubes are up the grid tells nothing: counting them is the game.
+    heardEvents.clear();
+    window->N2Click();
+    window->Timer1Timer();
+    const int cubes =
+        int(GameScreen::CubeCells(grid->image(), game_->settings().dlinax, game_->settings().dlinay)
+                .size());
+    QCOMPARE(NameOf(grid), QString());
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
+    QVERIFY(Heard(window->Label2, QAccessible::NameChanged));
+    QVERIFY(NameOf(window->Label2).startsWith(QStringLiteral("Аня!\nСосчитайте кубики!")));
+
+    heardEvents.clear();
+    now_ = After(now_, game_->settings().tim);
+    window->Timer1Timer();
+    QVERIFY(Heard(window->Label4, QAccessible::ObjectShow));
+    QCOMPARE(NameOf(window->Label4), QStringLiteral("Сколько кубиков было на\nигровом поле?"));
+    QCOMPARE(NameOf(grid), QString());
+
+    window->Edit1->setText(QString::number(cubes + 1));
+    window->Button1Click();
+    heardEvents.clear();
+    now_ = After(now_, 3001);
+    window->Timer1Timer();
+    QCOMPARE(NameOf(grid), QStringLiteral("Увы! Аня, Вы проиграли!\nПравильный ответ %1, а не %2!")
+                               .arg(cubes)
+                               .arg(cubes + 1));
+    QVERIFY(Heard(grid, QAccessible::NameChanged));
+    QCOMPARE(NameOf(window->Label2), QStringLiteral("Аня!\nВы проиграли!"));
+    QVERIFY(Heard(window->Label2, QAccessible::NameChanged));
+}
+
+QTEST_MAIN(ScreenReaderTest)
+#include "tst_screenreader.moc"
