@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package end to end: built in a scratch copy of the tree (the tree stays clean),
-# checked by lintian, installed with its dependencies, and played as an unprivileged user made for
-# the purpose, through the end-to-end driver; the user's data folder must then hold the name and
-# the verdict, and the program's folder nothing new. The package is purged and the user removed
-# afterwards, also when something failed.
+# The Debian package end to end: built in a scratch copy of the tree (the tree stays clean), which
+# runs the tests that need no display, checked by lintian, installed with its dependencies, and
+# played as an unprivileged user made for the purpose (packaging/play-installed.sh, as the
+# package's autopkgtest does). The package is purged afterwards, also when something failed, and
+# must go without a warning.
 # Argument: the build folder that holds the end-to-end driver (default: build). Run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,17 +23,11 @@ fi
 app_id=$(sed -n 's/^SOCH_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 
 work=$(mktemp -d)
-player=sochtilka-check-$$
 installed=
 cleanup() {
     if [ -n "$installed" ]; then
         DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq sochtilka >/dev/null || true
     fi
-    if getent passwd "$player" >/dev/null; then
-        userdel --remove "$player" 2>/dev/null || true
-    fi
-    # Qt makes the player a runtime folder when the session names none.
-    rm -rf "/tmp/runtime-$player"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,7 +51,17 @@ installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 [ -f "/usr/share/metainfo/$app_id.metainfo.xml" ] ||
     fail "the package does not name the game $app_id, as the build folder does"
-useradd --create-home --shell /usr/sbin/nologin "$player"
-SOCH_INSTALLED_LAUNCHER=/usr/games/sochtilka SOCH_PLAYER=$player QT_QPA_PLATFORM=offscreen \
-    "$driver" readOnlyInstall || fail "the installed game, played as $player"
-echo "Debian package: built, lintian clean, installed, played, purged"
+packaging/play-installed.sh "$driver" || fail "the installed game, played as a new user"
+# The administrator's defaults are a configuration file under /etc; the program's folder holds
+# nothing the package did not put there, and a purge takes it all without a word.
+conffile="/etc/$app_id/Программа.ini"
+dpkg-query -W -f='${Conffiles}' sochtilka | grep -qF " $conffile " ||
+    fail "the package ships no configuration file $conffile"
+purge_log=$(DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq sochtilka 2>&1) ||
+    fail "apt-get purge failed: $purge_log"
+installed=
+! grep -qi 'warning' <<<"$purge_log" || fail "apt-get purge warned: $purge_log"
+for left in /usr/lib/games/sochtilka "/etc/$app_id"; do
+    [ ! -e "$left" ] || fail "the purge left $left behind"
+done
+echo "Debian package: built, lintian clean, installed, played, purged without a warning"

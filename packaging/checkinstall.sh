@@ -2,10 +2,10 @@
 # Installs the game into a throw-away prefix and checks what a desktop finds there: the program
 # folder, the launcher, the menu entry (its Exec must survive a prefix with a space, "%" and "$"),
 # the icons and the AppStream data.
-# Arguments: build folder, application id, bin folder, program folder, data folder (the last three
-# relative to the prefix).
+# Arguments: build folder, application id, bin folder, program folder, data folder (these three
+# relative to the prefix), the name of the mark of an install for all users.
 set -euo pipefail
-build=$1 id=$2 bindir=$3 programdir=$4 datadir=$5
+build=$1 id=$2 bindir=$3 programdir=$4 datadir=$5 systemmark=$6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,5 +55,14 @@ metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
 [ -f "$metainfo" ] || fail "no AppStream data at $metainfo"
 # The tree check also follows the data to its menu entry and icon.
 appstreamcli validate-tree --no-net --strict "$prefix" || fail "appstreamcli refused the installed tree"
+
+# A per-user prefix keeps the files beside the program; one for all users gets the mark that
+# sends them to each player's data folder, and the administrator's defaults under its etc.
+[ ! -e "$prefix/$programdir/$systemmark" ] || fail "a per-user install is marked as one for all users"
+system="$work/system"
+DESTDIR="$system" cmake --install "$build" --prefix /usr/local --component Unspecified >/dev/null
+mark="$system/usr/local/$programdir/$systemmark"
+[ "$(cat "$mark" 2>/dev/null)" = "/usr/local/etc/$id" ] || fail "no mark naming /usr/local/etc/$id at $mark"
+[ -s "$system/usr/local/etc/$id/Программа.ini" ] || fail "no administrator's default settings under /usr/local/etc/$id"
 
 echo "install layout, launcher, desktop entry, icons and AppStream data: all good"

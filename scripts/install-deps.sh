@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian, whatever the build and the tests need and the machine lacks.
+# Installs, as root on Debian, what the machine lacks: with "play", only what building and playing
+# the game need; otherwise that and everything the tests, the package and the Windows core need.
 set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev libgl-dev     # Qt 6 Widgets
-    qt6-base-private-dev       # the accessibility events turned on in a test
-    libxcb1-dev                # the fade's steps sent to the X server as they are made
+    libx11-dev libxcb1-dev     # the fade's steps sent to the X server as they are made
     fonts-liberation2          # Liberation Sans, the face of the windows and the grid
-    fonts-dejavu-core          # stable font metrics for the layout tests
-    clang libclang-rt-14-dev   # the fuzz target
-    xvfb xdotool libx11-dev    # the game played end to end on a private X server
-    libxdamage-dev             # ... its drawing on the screen followed as it happens
-    openbox xcompmgr           # ... and under a window manager, with and without a compositor
-    weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
-    qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
-    appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
-    g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
-    build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
 )
+if [ "${1:-}" != play ]; then
+    packages+=(
+        qt6-base-private-dev       # the accessibility events turned on in a test
+        fonts-dejavu-core          # stable font metrics for the layout tests
+        clang libclang-rt-14-dev   # the fuzz target
+        xvfb xdotool               # the game played end to end on a private X server
+        libxdamage-dev             # ... its drawing on the screen followed as it happens
+        openbox xcompmgr           # ... and under a window manager, with and without a compositor
+        weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
+        qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
+        appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
+        g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
+        build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -28,6 +33,10 @@ for package in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages: ${missing[*]}; run this script as root once to install them." >&2
+        exit 1
+    fi
     echo "Installing: ${missing[*]}"
     # Waits for another install that holds the package database instead of failing at once.
     apt-get -o DPkg::Lock::Timeout=900 update -qq

@@ -16,12 +16,12 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 packaging/check-deb.sh build
 if [ "${1:-}" != "--quick" ]; then
     # Qt and fontconfig keep caches to the end of the process; leaks are not what this pass is for.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOCH_SANITIZE=ON
+        run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOCH_SANITIZE=ON -DBUILD_TESTING=ON
 fi
 # The Qt-free core and its tests, cross-compiled for Windows and run under wine.
 scripts/test-windows.sh

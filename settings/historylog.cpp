@@ -6,6 +6,10 @@
 
 HistoryLog::HistoryLog(std::string path) : path_(std::move(path)) {}
 
+HistoryLog::~HistoryLog() {
+    WritePending();
+}
+
 void HistoryLog::Ensure() {
     EnsureFile(path_);
 }
@@ -23,5 +27,12 @@ void HistoryLog::RecordSettings(const GameSettings& settings) {
 }
 
 void HistoryLog::Record(const QString& line) {
-    AppendLine(path_, ToCp1251(line));
+    pending_.push_back(ToCp1251(line));
+    WritePending();
+}
+
+void HistoryLog::WritePending() {
+    while (!pending_.empty() && AppendLine(path_, pending_.front())) {
+        pending_.pop_front();
+    }
 }

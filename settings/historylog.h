@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <string>
 
 #include "settings/gamesettings.h"
@@ -8,10 +9,15 @@
 inline constexpr char kHistoryFileName[] = "История.txt";
 
 // The history file: one line per event, appended, never read back or shortened.
-// Each run reads as a name line followed by its results, indented by three spaces.
+// Each run reads as a name line followed by its results, indented by three spaces. A line that
+// cannot be written (the file held for too long by another program) is kept and goes in before the
+// next one, or when the log ends, so the history keeps every event in its order.
 class HistoryLog {
 public:
     explicit HistoryLog(std::string path);
+    HistoryLog(const HistoryLog&) = delete;
+    HistoryLog& operator=(const HistoryLog&) = delete;
+    ~HistoryLog();
 
     // Makes the empty file when there is none.
     void Ensure();
@@ -22,5 +28,8 @@ public:
     void Record(const QString& line);
 
 private:
+    void WritePending();
+
     std::string path_;
+    std::deque<std::string> pending_;  // recorded, not yet in the file; Windows-1251
 };

@@ -35,6 +35,7 @@ private slots:
     void ensureMakesTheFileOnce();
     void recordsAppendTheirLines_data();
     void recordsAppendTheirLines();
+    void unwrittenLinesFollowLaterInOrder();
 
 private:
     QString FilePath() const { return dir_->filePath(QStringLiteral("История.txt")); }
@@ -110,6 +111,29 @@ void HistoryLogTest::recordsAppendTheirLines() {
     record(*log_);
 
     QCOMPARE(FileBytes(), QByteArray::fromStdString(ToCp1251(earlier + line + "\r\n")));
+}
+
+// A line the file does not take (read-only here, as a file held for too long) goes in, in its
+// place, with the next line that gets through, or when the log ends.
+void HistoryLogTest::unwrittenLinesFollowLaterInOrder() {
+    const auto readOnly = [this](bool on) {
+        QVERIFY(QFile::setPermissions(
+            FilePath(), on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+    };
+    WriteBytes(FilePath(), "first\r\n");
+    readOnly(true);
+    log_->Record(QStringLiteral("a"));
+    log_->Record(QStringLiteral("b"));
+    QCOMPARE(FileBytes(), QByteArray("first\r\n"));
+    readOnly(false);
+    log_->Record(QStringLiteral("c"));
+    QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\n"));
+
+    readOnly(true);
+    log_->Record(QStringLiteral("d"));
+    readOnly(false);
+    log_.reset();
+    QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\nd\r\n"));
 }
 
 QTEST_GUILESS_MAIN(HistoryLogTest)

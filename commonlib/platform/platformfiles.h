@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,9 +41,14 @@ void FailDriveErrorsQuietly();
 // this process (root may write where the mode bits say no; a read-only mount stops everyone).
 bool MayCreateFilesIn(const std::string& nativeFolder);
 
-// Makes the folder and its missing parents with the process's usual permissions. True when the
-// folder is there afterwards.
+// Makes the folder and its missing parents, each for this account alone (the XDG rule for the
+// folders a program makes in the data home). True when the folder is there afterwards.
 bool MakeFolders(const std::string& nativeFolder);
+
+// Whether the folder can be trusted with the player's files: it belongs to this account, and no
+// other account may write in it, unless it is sticky. On Windows the profile's own access list
+// stands for that.
+bool IsOwnFolder(const std::string& nativeFolder);
 
 // Attribute values as a Windows directory listing reports them: a regular file is archive, plus
 // read-only when its owner may not write it, plus hidden for a dot name; a directory is directory;
@@ -62,12 +68,20 @@ bool ScanFolder(const std::string& nativeFolder,
 
 // Where an entry really is, links followed, so that locks and new files go beside the file itself.
 // For an absent entry, its folder resolved and its own name. Nothing when the folder is missing or
-// the entry is a link that leads nowhere.
+// the entry is a link that leads nowhere, or one that may not be followed: a link in a folder that
+// other accounts may write is followed only when it belongs to this account or to the folder's
+// owner, so that nobody can lead a player's game to the player's own files.
 std::optional<std::string> RealPath(const std::string& nativePath);
+
+// What a write to the file, or a new entry in its folder, changes: two equal marks taken some time
+// apart say that nobody got anything done with the file meanwhile. Missing parts count as zero.
+using ChangeMark = std::array<std::int64_t, 5>;
+ChangeMark ChangeMarkOf(const std::string& realPath);
 
 // Readers share and writers exclude each other. The lock is on the folder, which stays the same
 // object while a save replaces the file inside it; where the file system refuses locks on folders
-// (NFS), on a lock file in it, made when missing and never replaced.
+// (NFS), on a lock file in it, made when missing and never replaced, which everybody who may write
+// the folder may write and everybody who may read it may read.
 class FolderLock {
 public:
     // Waits up to waitMilliseconds in the lock's queue, so that processes which only take turns
@@ -172,6 +186,19 @@ private:
     bool atEnd_;
     std::uint64_t written_ = 0;
 };
+
+// The names of the new files of ReplacementFile, short whatever the file's name: the prefix, the
+// writer's process ID, "-" and a number. The prefix names the program, so that no file of the
+// player's is ever taken for one of them.
+inline constexpr std::string_view kNewFilePrefix = ".~sochtilka-";
+std::string NewFileName(unsigned long processId, unsigned number);
+bool IsNewFileName(std::string_view name);
+
+// Removes the new files that saves killed before they finished left in the folder. Called while
+// the folder's exclusive lock is held, so no save of this program is between making its new file
+// and locking it; a new file that is locked (on Windows: open, shared with nobody) belongs to a
+// writer that lives, and stays.
+void RemoveAbandonedNewFiles(const std::string& nativeFolder);
 
 void PauseMilliseconds(int milliseconds);
 

@@ -64,6 +64,47 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool OthersMayWrite(mode_t mode) {
+    return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The kernel's rule for links in sticky folders, here for every folder that other accounts may
+// write: a link there is followed only when it is this process's own or the folder owner's, so
+// nobody can point another player's game at that player's own files.
+bool MayFollowLink(const struct stat& link, const std::string& folder) {
+    struct stat holder;
+    if (stat(folder.c_str(), &holder) != 0) {
+        return false;
+    }
+    return !OthersMayWrite(holder.st_mode) || link.st_uid == geteuid() ||
+           link.st_uid == holder.st_uid;
+}
+
+// A new file gives nobody more than its folder does: in a folder that only its owner may enter
+// (the player's data folder) it is the owner's alone; elsewhere the process's umask decides, as for
+// any file.
+mode_t NewFileMode(const std::string& folder) {
+    struct stat holder;
+    const bool privateFolder = stat(folder.c_str(), &holder) == 0 && (holder.st_mode & 077) == 0;
+    return privateFolder ? 0600 : 0666;
+}
+
+// A lock file shared by everybody who may use the folder: whoever may write the folder may write
+// it (an exclusive lock needs that on NFS) and whoever may only read the folder may read it, set
+// explicitly, since the first player's umask must not lock the others out.
+mode_t SharedLockMode(mode_t folder) {
+    mode_t mode = 0600;
+    for (const mode_t shift : {3, 0}) {
+        const mode_t bits = (folder >> shift) & 07;
+        if ((bits & 03) == 03) {
+            mode |= 06 << shift;
+        } else if ((bits & 05) == 05) {
+            mode |= 04 << shift;
+        }
+    }
+    return mode;
+}
+
 std::string CurrentFolder() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -289,9 +330,22 @@ bool MayCreateFilesIn(const std::string& nativeFolder) {
 }
 
 bool MakeFolders(const std::string& nativeFolder) {
-    std::error_code error;
-    std::filesystem::create_directories(nativeFolder, error);
-    return std::filesystem::is_directory(nativeFolder, error);
+    if (IsDirectory(nativeFolder)) {
+        return true;
+    }
+    const std::string parent = FolderOfNative(nativeFolder);
+    if (parent != nativeFolder && !MakeFolders(parent)) {
+        return false;
+    }
+    // The player's files are nobody else's business; a umask can only take rights away.
+    return (mkdir(nativeFolder.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(nativeFolder);
+}
+
+bool IsOwnFolder(const std::string& nativeFolder) {
+    struct stat status;
+    return stat(nativeFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == geteuid() &&
+           (!OthersMayWrite(status.st_mode) || (status.st_mode & S_ISVTX) != 0);
 }
 
 bool ScanFolder(const std::string& nativeFolder,
@@ -318,21 +372,50 @@ bool ScanFolder(const std::string& nativeFolder,
 }
 
 std::optional<std::string> RealPath(const std::string& nativePath) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        realpath(nativePath.c_str(), nullptr), &std::free);
-    if (resolved) {
-        return std::string(resolved.get());
+    // Hop by hop, so that each link is judged in the folder that holds it.
+    std::string path = nativePath;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat entry;
+        if (lstat(path.c_str(), &entry) != 0) {
+            if (errno != ENOENT || hop > 0) {
+                return std::nullopt;  // a link that leads nowhere, or a folder not searchable
+            }
+            const std::unique_ptr<char, decltype(&std::free)> folder(
+                realpath(FolderOfNative(path).c_str(), nullptr), &std::free);
+            if (!folder) {
+                return std::nullopt;
+            }
+            return Joined(folder.get(), path.substr(path.rfind('/') + 1));
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            const std::unique_ptr<char, decltype(&std::free)> resolved(
+                realpath(path.c_str(), nullptr), &std::free);
+            return resolved ? std::optional<std::string>(resolved.get()) : std::nullopt;
+        }
+        const std::string folder = FolderOfNative(path);
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(path, error).native();
+        if (error || target.empty() || !MayFollowLink(entry, folder)) {
+            return std::nullopt;
+        }
+        path = target.front() == '/' ? target : Joined(folder, target);
     }
-    struct stat entry;
-    if (errno != ENOENT || lstat(nativePath.c_str(), &entry) == 0) {
-        return std::nullopt;  // a link that leads nowhere, or a folder that cannot be searched
+    return std::nullopt;
+}
+
+ChangeMark ChangeMarkOf(const std::string& realPath) {
+    ChangeMark mark{};
+    struct stat status;
+    if (stat(FolderOfNative(realPath).c_str(), &status) == 0) {
+        mark[0] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
     }
-    const std::unique_ptr<char, decltype(&std::free)> folder(
-        realpath(FolderOfNative(nativePath).c_str(), nullptr), &std::free);
-    if (!folder) {
-        return std::nullopt;
+    if (stat(realPath.c_str(), &status) == 0) {
+        mark[1] = static_cast<std::int64_t>(status.st_ino);
+        mark[2] = status.st_size;
+        mark[3] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+        mark[4] = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
     }
-    return Joined(folder.get(), nativePath.substr(nativePath.rfind('/') + 1));
+    return mark;
 }
 
 std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
@@ -353,9 +436,21 @@ std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, b
     }
     // NFS, for one, locks only files, and an exclusive lock only on a file open for writing.
     const std::string lockFile = Joined(nativeFolder, kLockFileName);
-    const int creating = IsRefused(Refusal::NewEntry) ? 0 : O_CREAT;
-    descriptor =
-        open(lockFile.c_str(), O_RDWR | creating | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    descriptor = IsRefused(Refusal::NewEntry)
+                     ? -1
+                     : open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+    if (struct stat folder; descriptor >= 0 && stat(nativeFolder.c_str(), &folder) == 0) {
+        // The folder's group, as a folder with the set-group-ID bit would give it: a member of
+        // the group that shares the folder may hand a file of its own to that group.
+        if (fchown(descriptor, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+            folder.st_mode &= ~static_cast<mode_t>(070);
+        }
+        fchmod(descriptor, SharedLockMode(folder.st_mode));
+    }
+    if (descriptor < 0) {
+        descriptor = open(lockFile.c_str(), O_RDWR | kFlags);
+    }
     if (descriptor < 0 && !exclusive) {
         descriptor = open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
@@ -428,7 +523,8 @@ bool CreateEmptyFile(const std::string& nativePath) {
         return false;
     }
     const int descriptor =
-        open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
+             NewFileMode(FolderOfNative(nativePath)));
     if (descriptor < 0) {
         return false;
     }
@@ -456,13 +552,12 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         return refuse(WriteOutcome::NotNow);
     }
     const std::string folder = FolderOfNative(realPath);
-    const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
+    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode(folder);
     // A name of this process's own, short whatever the file's name, made exclusively: no other
     // entry of the folder is ever opened, replaced or deleted.
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary =
-            Joined(folder, ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        const std::string temporary = Joined(folder, NewFileName(getpid(), ++counter));
         int descriptor = -1;
         if (IsRefused(Refusal::NewEntry)) {
             errno = EACCES;  // as a folder the process may not write refuses it
@@ -472,6 +567,11 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         }
         if (descriptor < 0 && errno == EEXIST) {
             continue;
+        }
+        if (descriptor >= 0) {
+            // Held for as long as the file lives, so that nobody takes it for one a killed save
+            // left behind; where the file system has no such locks, none is left behind for long.
+            flock(descriptor, LOCK_EX | LOCK_NB);
         }
         if (descriptor < 0) {
             const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
@@ -495,6 +595,33 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         return file;
     }
     return refuse(WriteOutcome::NotNow);
+}
+
+void RemoveAbandonedNewFiles(const std::string& nativeFolder) {
+    DIR* folder = opendir(nativeFolder.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const int folderDescriptor = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsNewFileName(entry->d_name)) {
+            continue;
+        }
+        const int file = openat(folderDescriptor, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (file < 0) {
+            continue;
+        }
+        // The writer's lock, not the process ID in the name, tells: an ID is soon another
+        // process's, a lock goes with the process that held it.
+        struct stat status;
+        if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+            flock(file, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(folderDescriptor, entry->d_name, 0);
+        }
+        close(file);
+    }
+    closedir(folder);
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -167,8 +167,7 @@ HANDLE CreateOwnFile(const std::string& nativeFolder, DWORD attributes, std::str
         return INVALID_HANDLE_VALUE;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            ".~" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        const std::string name = NewFileName(GetCurrentProcessId(), ++counter);
         const std::wstring path = InFolder(nativeFolder, Wide(name));
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                         CREATE_NEW, attributes, nullptr);
@@ -363,6 +362,10 @@ bool MakeFolders(const std::string& nativeFolder) {
     return std::filesystem::is_directory(folder, error);
 }
 
+bool IsOwnFolder(const std::string& nativeFolder) {
+    return IsFolder(Wide(nativeFolder));
+}
+
 std::optional<std::string> RealPath(const std::string& nativePath) {
     const std::wstring path = Wide(nativePath);
     if (std::optional<std::string> found = FinalPath(path)) {
@@ -383,6 +386,23 @@ std::optional<std::string> RealPath(const std::string& nativePath) {
     const std::string name =
         separator == std::string::npos ? nativePath : nativePath.substr(separator + 1);
     return Utf8(InFolder(*folder, Wide(name)));
+}
+
+ChangeMark ChangeMarkOf(const std::string& realPath) {
+    const auto asNumber = [](DWORD high, DWORD low) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+    };
+    ChangeMark mark{};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(FolderPart(realPath).c_str(), GetFileExInfoStandard, &data)) {
+        mark[0] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    }
+    if (GetFileAttributesExW(Wide(realPath).c_str(), GetFileExInfoStandard, &data)) {
+        mark[1] = asNumber(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
+        mark[2] = asNumber(data.nFileSizeHigh, data.nFileSizeLow);
+        mark[3] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    }
+    return mark;
 }
 
 // Windows locks byte ranges of files only, so there is always a lock file.
@@ -537,6 +557,17 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         return refuse(WriteOutcome::InPlaceOnly);  // replacement's destructor removes the entry
     }
     return replacement;
+}
+
+void RemoveAbandonedNewFiles(const std::string& nativeFolder) {
+    // A live writer holds its new file open and shares it with nobody, so the system refuses to
+    // delete that one.
+    ScanFolder(
+        nativeFolder, [](std::string_view name) { return IsNewFileName(name); },
+        [&](std::string_view name, std::uint32_t) {
+            DeleteFileW(InFolder(nativeFolder, Wide(name)).c_str());
+            return false;
+        });
 }
 
 ReplacementFile::~ReplacementFile() {

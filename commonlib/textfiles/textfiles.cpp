@@ -27,6 +27,11 @@ void PauseBeforeNextTry() {
 
 enum class Try { Done, Again, Failed };
 
+std::string NativeFolderOf(const std::string& nativePath) {
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : nativePath.substr(0, slash);
+}
+
 // The tries of one call, shared by waiting for the lock and by opening the file.
 class Tries {
 public:
@@ -48,25 +53,30 @@ public:
         }
     }
 
-    // A pause before the next try at the lock is spent waiting in the lock's queue, so copies
-    // that only take turns are all served, while a lock that is never let go still fails after
-    // the time of the tries.
-    std::optional<platform::FolderLock> Lock(const std::string& nativeFolder, bool exclusive) {
+    // A pause before the next try at the lock is spent waiting in the lock's queue. The tries
+    // count only while nothing happens to the file, and start again whenever another copy's turn
+    // changed it, so copies that only take turns are all served however long their queue, while
+    // a lock that one holder keeps through all the tries still fails after their time.
+    std::optional<platform::FolderLock> Lock(const std::string& realPath, bool exclusive) {
+        const std::string folder = NativeFolderOf(realPath);
+        platform::ChangeMark last = platform::ChangeMarkOf(realPath);
         for (;;) {
-            if (auto lock = platform::FolderLock::Acquire(nativeFolder, exclusive, 0)) {
+            if (auto lock = platform::FolderLock::Acquire(folder, exclusive, 0)) {
                 return lock;
             }
             const int milliseconds = RandomBelow(10);
-            --left_;
             if (RetryPause()) {
                 RetryPause()(milliseconds);
-            } else if (auto lock =
-                           platform::FolderLock::Acquire(nativeFolder, exclusive, milliseconds)) {
+            } else if (auto lock = platform::FolderLock::Acquire(folder, exclusive, milliseconds)) {
                 return lock;
             }
-            if (left_ <= 0) {
+            const platform::ChangeMark now = platform::ChangeMarkOf(realPath);
+            if (now != last) {
+                left_ = kFileTries;  // a turn went by: the bound starts again
+            } else if (--left_ <= 0) {
                 return std::nullopt;
             }
+            last = now;
         }
     }
 
@@ -99,11 +109,6 @@ std::string Joined(const std::string& folder, std::string_view name) {
 Location Locate(const std::string& path) {
     const bool hasSeparator = path.find_first_of("\\/") != std::string::npos;
     return {platform::NativeFolder(FolderOf(path), hasSeparator), FileNameOf(path)};
-}
-
-std::string NativeFolderOf(const std::string& nativePath) {
-    const std::size_t slash = nativePath.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : nativePath.substr(0, slash);
 }
 
 // An entry of the folder with the file's name in any letter case.
@@ -369,8 +374,13 @@ bool WriteUnderLock(const std::string& target,
         // A link that leads nowhere is never replaced by a file, like any entry that is not one.
         return tries.Run([] { return Try::Again; });
     }
-    const auto lock = tries.Lock(NativeFolderOf(*real), true);
-    return lock && tries.Run([&] { return attempt(*real); });
+    const auto lock = tries.Lock(*real, true);
+    if (!lock) {
+        return false;
+    }
+    // Each save tidies away what saves killed earlier left in the folder.
+    platform::RemoveAbandonedNewFiles(NativeFolderOf(*real));
+    return tries.Run([&] { return attempt(*real); });
 }
 
 }  // namespace
@@ -406,7 +416,7 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved) {
     }
     const std::string real = platform::RealPath(*file).value_or(*file);
     Tries tries;
-    const auto lock = tries.Lock(NativeFolderOf(real), false);
+    const auto lock = tries.Lock(real, false);
     LineList loaded;
     bool loadedAsSaved = false;
     if (!lock || !tries.Run([&] { return ReadLines(real, loaded, loadedAsSaved); })) {
@@ -434,6 +444,9 @@ LinesRead ReadFinishedLines(const std::string& path,
 
 bool SaveLines(const LineList& lines, const std::string& path) {
     const Location at = Locate(path);
+    if (at.name.empty()) {
+        return false;  // a folder is no file, and no try makes it one
+    }
     const std::optional<Entry> entry = FindEntry(at);
     const std::string target = entry ? entry->path : Joined(at.folder, at.name);
     return WriteUnderLock(target,
@@ -450,7 +463,7 @@ bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
     // Under the lock a save takes, so a copy of the program that starts at the same moment and
     // has already made the file keeps it.
     Tries tries;
-    const auto lock = tries.Lock(NativeFolderOf(*target), true);
+    const auto lock = tries.Lock(*target, true);
     if (!lock || LookUp(at).entry) {
         return false;
     }
@@ -466,11 +479,11 @@ bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
            file.Commit() == platform::WriteOutcome::Done;
 }
 
-void AppendLine(const std::string& path, const std::string& line) {
+bool AppendLine(const std::string& path, const std::string& line) {
     const Location at = Locate(path);
     EnsureFileAt(at);
-    if (const std::optional<std::string> file = FileFound(LookUp(at))) {
-        WriteUnderLock(*file,
-                       [&](const std::string& realPath) { return AppendTry(realPath, line); });
-    }
+    const std::optional<std::string> file = FileFound(LookUp(at));
+    return file && WriteUnderLock(*file, [&](const std::string& realPath) {
+               return AppendTry(realPath, line);
+           });
 }

@@ -11,7 +11,8 @@
 // Small text files kept whole: read into a LineList, changed in memory, written back whole.
 // Other processes (another copy of the program among them) may hold a file for a moment, so opens
 // are retried with short random pauses. Nothing here shows a message; results say what happened.
-// A path without a folder, or with a relative one, is taken from the current folder.
+// A path without a folder, or with a relative one, is taken from the current folder; a path without
+// a file name names no file, and every routine refuses it at once.
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
@@ -60,14 +61,16 @@ LinesRead ReadFinishedLines(const std::string& path,
 // stays whole and the result is false. Needs the right to write the file itself. Where the folder
 // takes no new entry or refuses the rename, or a new file could not keep the old one's owner and
 // mode, the file is written in place instead, after room for it is claimed. False too when the new
-// content is in place but the folder could not be flushed, so it may not outlast a crash.
+// content is in place but the folder could not be flushed, so it may not outlast a crash. The new
+// files that killed saves left in the folder are removed first (SaveLines and AppendLine alike).
 bool SaveLines(const LineList& lines, const std::string& path);
 
 // Adds a line at the end under an exclusive lock held from the read to the replacement, so copies
 // of the program appending at once lose nothing. Every byte of the old content stays; only its line
 // breaks become CR LF. Where the file cannot be replaced, the line is written after the old content
-// in place. A file that cannot be read keeps its content and the line is dropped.
-void AppendLine(const std::string& path, const std::string& line);
+// in place. A file that cannot be read keeps its content. False when the line could not be added:
+// the caller keeps it if it must not be lost.
+bool AppendLine(const std::string& path, const std::string& line);
 
 // Copies the file byte for byte when no file is found at the destination (both looked for as the
 // other routines look, ignoring letter case); the copy appears whole or not at all and never

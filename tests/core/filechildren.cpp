@@ -15,6 +15,8 @@
 
 #include "platform/platformfiles.h"
 #include "tests/core/childprocess.h"
+#include "tests/core/filefixture.h"
+#include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "textfiles/textfiles.h"
 
@@ -76,7 +78,9 @@ int Append(const Arguments& arguments) {
     std::string go;
     std::getline(std::cin, go);
     for (int i = 0; i < count; ++i) {
-        AppendLine(arguments.at(0), tag + " " + std::to_string(i));
+        if (!AppendLine(arguments.at(0), tag + " " + std::to_string(i))) {
+            return kSaveFailedCode;
+        }
     }
     return 0;
 }
@@ -113,6 +117,28 @@ int Save(const Arguments& arguments) {
     return SaveLines({arguments.at(1)}, arguments.at(0)) ? 0 : kSaveFailedCode;
 }
 
+int WriteNewFile(const Arguments& arguments) {
+    platform::ReplacementFile file = platform::ReplacementFile::Create(arguments.at(0));
+    if (file.status() != platform::WriteOutcome::Done || !file.Write("part of a save")) {
+        return 3;
+    }
+    // Its own new file, the only one whose name carries this process's ID.
+    const std::string own = platform::NewFileName(CurrentProcessId(), 0);
+    const std::string_view ownStart(own.data(), own.size() - 1);
+    std::string name;
+    platform::ScanFolder(
+        FolderOf(arguments.at(0)),
+        [&](std::string_view entry) { return entry.starts_with(ownStart); },
+        [&](std::string_view entry, std::uint32_t) {
+            name = entry;
+            return true;
+        });
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+    WaitForParent();
+    return 0;
+}
+
 int AppendOne(const Arguments& arguments) {
     AppendLine(arguments.at(0), arguments.at(1));
     return 0;
@@ -130,6 +156,7 @@ const ChildJob kAppend("append", WithOptions<Append>);
 const ChildJob kSaveUntilKilled("save-until-killed", WithOptions<SaveUntilKilled>);
 const ChildJob kSave("save", WithOptions<Save>);
 const ChildJob kAppendOne("append-one", WithOptions<AppendOne>);
+const ChildJob kWriteNewFile("write-new-file", WithOptions<WriteNewFile>);
 
 }  // namespace
 

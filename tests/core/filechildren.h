@@ -13,12 +13,15 @@
 //   hold-lock <folder>            takes the folder's exclusive lock, says "locked" (or "refused",
 //                                 and ends), and keeps it until its standard input closes
 //   append <path> <tag> <count>   waits for a line on its standard input, then appends the lines
-//                                 "<tag> 0" ... "<tag> <count - 1>" one by one
+//                                 "<tag> 0" ... "<tag> <count - 1>" one by one; exit code
+//                                 kSaveFailedCode at the first that fails
 //   save-until-killed <path> <lines> <seed>
 //                                 saves the two contents of SavedContent in turn until it kills
 //                                 itself at a random moment
 //   save <path> <line>            saves the one line; exit code 0 when the save reports success
 //   append-one <path> <line>      appends the line at once
+//   write-new-file <path>         starts a replacement of the file, says its new file's name and
+//                                 keeps writing it, never done, until its standard input closes
 inline constexpr unsigned kNobody = 65534;
 inline constexpr int kSaveFailedCode = 5;
 

@@ -31,12 +31,15 @@ std::vector<std::string> WithOption(bool refused, std::vector<std::string> argum
 
 }  // namespace
 
-// Another process holds the file through every try, or lets it go after some of them.
+// Another process holds the file through every try, or lets it go after some of them. Only tries
+// during which nothing happened to the file count: a queue of copies that each add their line is
+// waited out however long it takes.
 TEST_CASE("A file another copy holds is waited for through the tries") {
     struct Row {
         const char* name;
         Operation operation;
-        int releaseAfter;  // pauses; 0: never
+        int releaseAfter;     // pauses; 0: never
+        bool moving = false;  // a line goes in at every pause, as the copies ahead add theirs
     };
     const Row rows[] = {
         {"save, held throughout", Operation::Save, 0},
@@ -46,6 +49,8 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
         {"append, held throughout", Operation::Append, 0},
         {"append, released midway", Operation::Append, 100},
         {"append, released at the last try", Operation::Append, kFileTries - 1},
+        {"append, a moving queue longer than the tries", Operation::Append, 2 * kFileTries, true},
+        {"save, a moving queue longer than the tries", Operation::Save, 2 * kFileTries, true},
     };
     for (const bool folderLockRefused : {false, true}) {  // as on NFS, for both processes
         for (const Row& row : rows) {
@@ -61,7 +66,12 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
             REQUIRE(holder.ReadLine() == "locked");
 
             bool released = false;
+            std::string movedIn;
             files.Pauses().OnPause([&](int count) {
+                if (row.moving && count < row.releaseAfter) {
+                    const std::string line = "q" + std::to_string(count) + "\r\n";
+                    WriteBytes(file, "old\r\n" + (movedIn += line));
+                }
                 if (count == row.releaseAfter) {
                     const ChildExit exit = holder.Wait();
                     released = !exit.killed && exit.code == 0;
@@ -77,8 +87,7 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
                     succeeded = LoadLines(lines, path);
                     break;
                 case Operation::Append:
-                    AppendLine(path, "new");
-                    succeeded = ReadBytes(file) != "old\r\n";
+                    succeeded = AppendLine(path, "new");
                     break;
             }
             const bool held = row.releaseAfter == 0;
@@ -89,7 +98,7 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
                 CHECK(lines == (held ? LineList{"kept"} : LineList{"old"}));
             } else {
                 const std::string after =
-                    row.operation == Operation::Save ? "new\r\n" : "old\r\nnew\r\n";
+                    row.operation == Operation::Save ? "new\r\n" : "old\r\n" + movedIn + "new\r\n";
                 CHECK(ReadBytes(file) == (held ? "old\r\n" : after));
             }
             CHECK(files.Entries() == ExpectedEntries({"История.txt"}, folderLockRefused));
@@ -223,7 +232,8 @@ TEST_CASE("Copies appending at once lose no line") {
     }
 }
 
-// Killed at any moment while saving, a process leaves the whole old or the whole new file.
+// Killed at any moment while saving, a process leaves the whole old or the whole new file, and
+// the new file it was writing is removed by the next save in the folder.
 TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     FileFixture files;
     const fs::path file = files.At("Программа.ini");
@@ -237,7 +247,7 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     int leftBehind = 0;  // kills that fell between making the new file and renaming it
     for (int run = 0; run < 40; ++run) {
         INFO("run ", run);
-        const std::size_t entriesBefore = files.Entries().size();
+        const std::vector<std::string> entriesBefore = files.Entries();
         ChildProcess child("save-until-killed",
                            {Utf8(file), std::to_string(lineCount), std::to_string(run)});
         REQUIRE(child.Started());
@@ -248,7 +258,9 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
         INFO(bytes.size(), " bytes");
         REQUIRE((bytes == first || bytes == second));
         (bytes == first ? sawFirst : sawSecond)++;
-        leftBehind += files.Entries().size() > entriesBefore ? 1 : 0;
+        for (const std::string& entry : files.Entries()) {
+            leftBehind += std::count(entriesBefore.begin(), entriesBefore.end(), entry) == 0;
+        }
     }
     // The kills fell at different moments, some in the middle of a save.
     CHECK(sawFirst > 0);
@@ -259,16 +271,42 @@ TEST_CASE("A copy killed at any moment of a save leaves a whole file") {
     std::vector<std::string> entries = files.Entries();
     std::erase(entries, "Программа.ini");
     std::erase(entries, platform::kLockFileName);
-    // No process deletes a new file it did not make: each killed one leaves its own, under a name
-    // of its own that starts with a dot. On Windows an unfinished new file goes with the process
-    // that made it, so only one killed between its flush and its move stays; elsewhere some of the
+    // Each killed copy leaves its new file, under a name of its own that starts with a dot, and
+    // the next save takes it away. On Windows an unfinished new file goes with the process that
+    // made it, so only one killed between its flush and its move stays; elsewhere some of the
     // kills leave one.
     if (!kOnWindows) {
         CHECK(leftBehind > 0);
     }
-    CHECK(entries.size() == static_cast<std::size_t>(leftBehind));
-    for (const std::string& entry : entries) {
-        INFO(entry);
-        CHECK((entry.front() == '.' && entry.size() < 24));
-    }
+    CHECK(entries.empty());
+}
+
+// A new file is removed only once its writer is gone: one that a living copy is writing stays
+// through another copy's saves, and goes with the next save once that copy is killed. Only the
+// writer's lock counts, not the process ID in the name, which may be another process's by then.
+TEST_CASE("A new file is removed only once its writer is gone") {
+    FileFixture files;
+    const std::string history = files.Native("История.txt");
+    REQUIRE(SaveLines({"old"}, history));
+    // Left by a killed save of a process whose ID is this one's now.
+    const std::string reused = platform::NewFileName(CurrentProcessId(), 999999);
+    WriteBytes(files.At(reused), "half a save");
+    ChildProcess writer("write-new-file", {files.Native("Программа.ini")});
+    REQUIRE(writer.Started());
+    const std::string written = writer.ReadLine();
+    REQUIRE(platform::IsNewFileName(written));
+    const std::vector<std::string> names = files.Entries();
+    REQUIRE(std::count(names.begin(), names.end(), written) == 1);
+
+    CHECK(AppendLine(history, "while it writes"));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
+    writer.Kill();
+    // Windows takes an unfinished new file away with the process that made it.
+    const std::vector<std::string> left = kOnWindows
+                                              ? std::vector<std::string>{"История.txt"}
+                                              : std::vector<std::string>{"История.txt", written};
+    CHECK(files.Entries() == ExpectedEntries(left, false));
+    CHECK(AppendLine(history, "after"));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(ReadBytes(files.At("История.txt")) == "old\r\nwhile it writes\r\nafter\r\n");
 }
