@@ -35,19 +35,24 @@ void PaintedFade::SetLevel(int level) {
     repaint();
 }
 
+void PaintedFade::PictureChanged() {
+    madePicture_ = QImage();
+    update();
+}
+
 void PaintedFade::paintEvent(QPaintEvent*) {
     // The window's picture is made whole first and blended as one, as a window system blends a
     // window: a notice drawn over the picture must not let the picture show through it.
     const qreal ratio = devicePixelRatio();
-    QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter onPicture(&picture);
+    if (madePicture_.isNull() || madePicture_.devicePixelRatio() != ratio) {
+        madePicture_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        madePicture_.setDevicePixelRatio(ratio);
+        madePicture_.fill(Qt::transparent);
+        QPainter onPicture(&madePicture_);
         picture_(onPicture);
     }
     QPainter painter(this);
     painter.drawImage(rect(), background_);
     painter.setOpacity(level_ / 255.0);
-    painter.drawImage(rect(), picture);
+    painter.drawImage(rect(), madePicture_);
 }

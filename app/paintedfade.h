@@ -15,11 +15,16 @@ public:
     // 255 the window's picture alone, 0 the background alone; shown at once.
     void SetLevel(int level);
 
+    // The window's picture is made once and kept for the steps that follow; the window tells when
+    // it changes.
+    void PictureChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void(QPainter&)> picture_;
     QImage background_;
+    QImage madePicture_;
     int level_ = 255;
 };

@@ -125,6 +125,9 @@ void TForm1::Timer2Timer() {
         FitNotice();
     }
     Label1->setVisible(Label1->isHidden());
+    if (paintedFade_ != nullptr) {
+        paintedFade_->PictureChanged();
+    }
 }
 
 // Done when the notice first shows rather than at start-up, where measuring it would load the
