@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -59,7 +60,7 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     bool help = false;
     bool version = false;
     bool progress = false;
-    std::string csv;  // empty: no --csv; "counts" or "runs"
+    std::optional<Task> csv;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -69,9 +70,9 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--progress") {
             progress = true;
         } else if (argument == "--csv") {
-            csv = "counts";
+            csv = Task::ProgressCsv;
         } else if (argument == "--csv=runs") {
-            csv = "runs";
+            csv = Task::ProgressRunsCsv;
         } else if (argument.starts_with("--csv=")) {
             return Refuse("unknown kind of table in '" + argument + "' (only --csv=runs)");
         } else if (const ToolkitOption* option = ToolkitOptionOf(argument)) {
@@ -92,11 +93,11 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     if (version) {
         return {Task::Version, {}};
     }
-    if (!csv.empty()) {
+    if (csv) {
         if (!progress) {
             return Refuse("--csv goes with --progress");
         }
-        return {csv == "runs" ? Task::ProgressRunsCsv : Task::ProgressCsv, {}};
+        return {*csv, {}};
     }
     return {progress ? Task::ProgressWindow : Task::Play, {}};
 }

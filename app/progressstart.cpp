@@ -9,7 +9,6 @@
 #include "app/startup.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
-#include "windows/classiclook.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ std::optional<HistoryFigures> ReadPlayersHistory() {
 int RunProgressWindow(int argc, char** argv) {
     ChooseWindowSystem();
     QApplication application(argc, argv);
-    UseClassicLook();
     DressApplication();
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     ProgressWindow window(figures.value_or(HistoryFigures{}), !figures.has_value());

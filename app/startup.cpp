@@ -64,6 +64,7 @@ void Program::MakeLaterWindows() {
 }
 
 void DressApplication() {
+    UseClassicLook();
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon-48.png"));
@@ -75,7 +76,6 @@ void DressApplication() {
 int RunProgram(int argc, char** argv) {
     ChooseWindowSystem();
     QApplication application(argc, argv);
-    UseClassicLook();
     StartCommonLibrary(QStringLiteral(":/author.png"));
     DressApplication();
     // The splash ends the program itself, after the fade; the moment the game window closes, no

@@ -32,7 +32,7 @@ public:
     std::unique_ptr<TForm4> help;
 };
 
-// The application's title, icon and font, for every task that opens a window.
+// The application's look, title, icon and font, for every task that opens a window.
 void DressApplication();
 
 // The whole program: the common library, the title, the windows, the message loop.

@@ -141,7 +141,9 @@ void HistoryReader::Take(std::string_view line) {
         Count(cubes, cubes, true);
     } else if (ReadLoss(line, cubes, answer)) {
         Count(cubes, answer, false);
-    } else if (!ReadSettings(line, settings_) && ReadNameLine(line, name, started)) {
+    } else if (ReadSettings(line, settings_)) {
+        // Taken for the advice; it starts no run.
+    } else if (ReadNameLine(line, name, started)) {
         figures_.runs.push_back({PlayerNamed(Cp1251ToUtf8(name)), std::move(started), 0, 0});
     }
 }
