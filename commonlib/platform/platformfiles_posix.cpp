@@ -338,7 +338,7 @@ bool MakeFolders(const std::string& nativeFolder) {
         return false;
     }
     // The player's files are nobody else's business; a umask can only take rights away.
-    return (mkdir(nativeFolder.c_str(), 0700) == 0 || errno == EEXIST) && IsDirectory(nativeFolder);
+    return mkdir(nativeFolder.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectory(nativeFolder));
 }
 
 bool IsOwnFolder(const std::string& nativeFolder) {

@@ -63,16 +63,21 @@ void WriteMotifHints(QWidget* window) {
     if (connection == nullptr) {
         return;
     }
-    static const char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
-    if (atom == nullptr) {
+    // Asked of the X server once: every window shown afterwards needs the same atom.
+    static const xcb_atom_t atom = [connection] {
+        static const char kName[] = "_MOTIF_WM_HINTS";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
+        const xcb_atom_t interned = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return interned;
+    }();
+    if (atom == XCB_ATOM_NONE) {
         return;
     }
     const auto hints = MotifHints(window->windowFlags());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
-                        atom->atom, atom->atom, 32, hints.size(), hints.data());
-    std::free(atom);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom,
+                        atom, 32, hints.size(), hints.data());
 }
 #endif
 
