@@ -137,7 +137,7 @@ void GridDrawingTest::repaintWipesEverything() {
 
     RepaintGrid(grid);
 
-    QCOMPARE(CountOf(grid, grid.rect(), kWhite), 240 * 240);
+    QCOMPARE(CountOf(grid, kWhite), 240 * 240);
 }
 
 void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {

@@ -8,6 +8,7 @@
 #include "game/griddrawing.h"
 #include "game/gridlabel.h"
 #include "game/verdicts.h"
+#include "tests/support/gridcolours.h"
 #include "windows/authorwindow.h"
 
 // Run with QT_SCALE_FACTOR=2: every window is scaled to 200%.
@@ -69,17 +70,17 @@ void HiDpiTest::gridIsDrawnAtTheScreensResolution_data() {
 
     QTest::newRow("a cube's rounded corner")
         << Drawing([](QImage& grid) { DrawCube(grid, 1, 1, QString()); }) << QRect(46, 46, 12, 12)
-        << QColor(Qt::magenta);
+        << kFuchsia;
     QTest::newRow("a cube's number")
         << Drawing([](QImage& grid) { DrawCube(grid, 2, 0, QStringLiteral("12")); })
-        << QRect(102, 7, 20, 20) << QColor(Qt::magenta);
+        << QRect(102, 7, 20, 20) << kFuchsia;
     QTest::newRow("the welcome") << Drawing([](QImage& grid) {
         DrawWelcome(grid, QStringLiteral("Сочтилка"));
-    }) << QRect(0, 0, 240, 240) << QColor(Qt::green);
+    }) << QRect(0, 0, 240, 240) << kLime;
     QTest::newRow("a verdict") << Drawing([](QImage& grid) {
         const Outcome outcome{QStringLiteral("Аня"), 12, 13};
         DrawVerdict(grid, VerdictOn(outcome), outcome);
-    }) << QRect(0, 0, 240, 70) << QColor(Qt::red);
+    }) << QRect(0, 0, 240, 70) << kRed;
 }
 
 void HiDpiTest::gridIsDrawnAtTheScreensResolution() {

@@ -117,21 +117,21 @@ void HistoryLogTest::recordsAppendTheirLines() {
 // place, with the next line that gets through, or when the log ends.
 void HistoryLogTest::unwrittenLinesFollowLaterInOrder() {
     const auto readOnly = [this](bool on) {
-        QVERIFY(QFile::setPermissions(
-            FilePath(), on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+        return QFile::setPermissions(FilePath(),
+                                     on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
     };
     WriteBytes(FilePath(), "first\r\n");
-    readOnly(true);
+    QVERIFY(readOnly(true));
     log_->Record(QStringLiteral("a"));
     log_->Record(QStringLiteral("b"));
     QCOMPARE(FileBytes(), QByteArray("first\r\n"));
-    readOnly(false);
+    QVERIFY(readOnly(false));
     log_->Record(QStringLiteral("c"));
     QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\n"));
 
-    readOnly(true);
+    QVERIFY(readOnly(true));
     log_->Record(QStringLiteral("d"));
-    readOnly(false);
+    QVERIFY(readOnly(false));
     log_.reset();
     QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\nd\r\n"));
 }

@@ -160,6 +160,17 @@ const ChildJob kWriteNewFile("write-new-file", WithOptions<WriteNewFile>);
 
 }  // namespace
 
+int RunAsUser(const std::string& job, const std::vector<std::string>& arguments) {
+    std::vector<std::string> options{"no-pauses", "as-nobody"};
+    options.insert(options.end(), arguments.begin(), arguments.end());
+    ChildProcess child(job, options);
+    if (!child.Started()) {
+        return -1;
+    }
+    const ChildExit exit = child.Wait();
+    return exit.killed ? -1 : exit.code;
+}
+
 LineList SavedContent(char which, int lineCount) {
     LineList lines;
     for (int i = 0; i < lineCount; ++i) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "textfiles/linelist.h"
 
 // The other processes of the file tests, started with ChildProcess. Each job takes, before its own
@@ -24,6 +27,10 @@
 //                                 keeps writing it, never done, until its standard input closes
 inline constexpr unsigned kNobody = 65534;
 inline constexpr int kSaveFailedCode = 5;
+
+// Runs one job, without pauses between tries, in a child that, when the tests run as root, runs as
+// nobody; its exit code, or -1 when it did not end by itself.
+int RunAsUser(const std::string& job, const std::vector<std::string>& arguments);
 
 // The two contents a killed child saves in turn ('A' and 'B'), each about 50 bytes a line.
 LineList SavedContent(char which, int lineCount);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/childprocess.h"
 #include "tests/core/coretesting.h"
 #include "tests/core/filechildren.h"
 #include "tests/core/filefixture.h"
@@ -31,19 +30,6 @@ struct stat StatusOf(const fs::path& path) {
 
 void SetMode(const fs::path& path, mode_t mode) {
     REQUIRE(chmod(path.c_str(), mode) == 0);
-}
-
-// Runs one job in a child that, when the tests run as root, runs as nobody; its exit code, or -1
-// when it did not end by itself.
-int RunAsUser(const std::string& job, const std::vector<std::string>& arguments) {
-    std::vector<std::string> options{"no-pauses", "as-nobody"};
-    options.insert(options.end(), arguments.begin(), arguments.end());
-    ChildProcess child(job, options);
-    if (!child.Started()) {
-        return -1;
-    }
-    const ChildExit exit = child.Wait();
-    return exit.killed ? -1 : exit.code;
 }
 
 // Sets or clears the append-only or immutable flag; false where the file system or the rights

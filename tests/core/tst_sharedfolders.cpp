@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/platformfiles.h"
-#include "tests/core/childprocess.h"
 #include "tests/core/coretesting.h"
 #include "tests/core/filechildren.h"
 #include "tests/core/filefixture.h"
@@ -32,16 +31,6 @@ mode_t ModeOf(const fs::path& path) {
 void Give(const fs::path& path, uid_t owner, mode_t mode) {
     REQUIRE(chown(path.c_str(), owner, owner == kRoot ? 0 : owner) == 0);
     REQUIRE(chmod(path.c_str(), mode) == 0);
-}
-
-int RunAsNobody(const std::string& job, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"no-pauses", "as-nobody"});
-    ChildProcess child(job, arguments);
-    if (!child.Started()) {
-        return -1;
-    }
-    const ChildExit exit = child.Wait();
-    return exit.killed ? -1 : exit.code;
 }
 
 // The umask of the test process, set for one test and put back after it.
@@ -100,9 +89,9 @@ TEST_CASE("A link is followed only when the player may trust it") {
         REQUIRE(chown(shared.c_str(), kRoot, kNobody) == 0);
         REQUIRE(chmod(shared.c_str(), row.folderMode) == 0);
 
-        CHECK(RunAsNobody("append-one", {Utf8(link), "line"}) == 0);
+        CHECK(RunAsUser("append-one", {Utf8(link), "line"}) == 0);
         CHECK(ReadBytes(notes) == (row.followed ? "private\r\nline\r\n" : "private\n"));
-        CHECK(RunAsNobody("save", {Utf8(link), "new"}) == (row.followed ? 0 : kSaveFailedCode));
+        CHECK(RunAsUser("save", {Utf8(link), "new"}) == (row.followed ? 0 : kSaveFailedCode));
         CHECK(ReadBytes(notes) == (row.followed ? "new\r\n" : "private\n"));
         CHECK(fs::is_symlink(link));
         CHECK(ModeOf(notes) == 0600);
@@ -146,7 +135,7 @@ TEST_CASE("A lock file is made for everybody who may use the folder") {
         }
         CHECK(ModeOf(folder / platform::kLockFileName) == row.lockMode);
         if (getuid() == 0 && (row.folderMode & 020) != 0) {
-            CHECK(RunAsNobody("append-one", {"refuse-folder-lock", Utf8(history), "second"}) == 0);
+            CHECK(RunAsUser("append-one", {"refuse-folder-lock", Utf8(history), "second"}) == 0);
             CHECK(ReadBytes(history) == "old\r\nfirst\r\nsecond\r\n");
         }
     }

@@ -109,7 +109,7 @@ private:
 };
 
 void TestWayland::initTestCase() {
-    for (const char* tool : {"weston", "Xwayland", "xdotool"}) {
+    for (const char* tool : {"weston", "Xwayland"}) {
         QVERIFY2(
             !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
             qPrintable(QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(tool)));

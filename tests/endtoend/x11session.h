@@ -86,9 +86,6 @@ public:
     // Whether the window is mapped and can be seen (unless something covers it).
     bool IsShown(unsigned long window) const;
 
-    // The window that has the keyboard focus.
-    unsigned long FocusedWindow() const;
-
     // From this call on the X server tells the session about the window (see WindowEvent) and
     // keeps what it told until it is read, so nothing is missed however busy the machine is.
     void Watch(unsigned long window);
@@ -112,6 +109,7 @@ private:
                            const std::function<bool()>& tookOver);
     std::optional<WindowEvent> Translate(_XEvent& event);
     bool RunXdotool(const QStringList& arguments) const;
+    unsigned long FocusedWindow() const;
     bool GiveFocus(unsigned long window) const;
 
     QProcess server_;
