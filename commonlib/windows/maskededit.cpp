@@ -130,10 +130,13 @@ void tMaskedEdit::keyPressEvent(QKeyEvent* event) {
         // would make (undo, deleting words) would break the fixed positions, so it is undone.
         const QString before = text();
         const int cursor = cursorPosition();
-        QLineEdit::keyPressEvent(event);
-        if (text() != before) {
-            Show(before, cursor);
-        }
+        ChangeShownText(this, [&] {
+            QLineEdit::keyPressEvent(event);
+            if (text() != before) {
+                setText(before);
+                setCursorPosition(cursor);
+            }
+        });
         return;
     }
     event->accept();
@@ -260,6 +263,8 @@ void tMaskedEdit::BlankAtCursor() {
 }
 
 void tMaskedEdit::Show(const QString& shown, int cursor) {
-    setText(shown);
-    setCursorPosition(cursor);
+    ChangeShownText(this, [&] {
+        setText(shown);
+        setCursorPosition(cursor);
+    });
 }
