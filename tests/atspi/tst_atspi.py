@@ -29,10 +29,14 @@ def fail(message):
 
 
 def wait_for(condition, what):
-    """Polls the accessible tree (or anything else) until the condition gives a value."""
+    """Polls the accessible tree until the condition gives a value. An object that goes away while
+    it is read (a window being made) only means not yet."""
     deadline = time.monotonic() + LIMIT_S
     while time.monotonic() < deadline:
-        value = condition()
+        try:
+            value = condition()
+        except Exception:
+            value = None
         if value:
             return value
         time.sleep(0.1)
@@ -51,11 +55,8 @@ def game_application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
         application = desktop.getChildAtIndex(index)
-        try:
-            if application is not None and application.get_process_id() == pid:
-                return application
-        except Exception:
-            pass
+        if application is not None and application.get_process_id() == pid:
+            return application
     return None
 
 
