@@ -66,11 +66,15 @@ tMaskedEdit::tMaskedEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void tMaskedEdit::SetEditMask(const QString& mask) {
-    masked_ = !mask.isEmpty();
-    mask_ = EditMask(mask);
-    // A drop would insert behind the mask's back.
-    setAcceptDrops(!masked_);
-    Show(masked_ ? mask_.BlankText() : QString(), 0);
+    // The mask and the text change together: the text read back is the old mask's up to here.
+    ChangeShownText(this, [&] {
+        masked_ = !mask.isEmpty();
+        mask_ = EditMask(mask);
+        // A drop would insert behind the mask's back.
+        setAcceptDrops(!masked_);
+        setText(masked_ ? mask_.BlankText() : QString());
+        setCursorPosition(0);
+    });
 }
 
 void tMaskedEdit::SetFieldText(const QString& text) {
