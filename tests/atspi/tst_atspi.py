@@ -141,12 +141,15 @@ def main():
                 return False
             return True
 
+        typing = []
         pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
-        GLib.idle_add(lambda: subprocess.Popen(
-            ["xdotool", "type", "--delay", "60", "anya"]) and False)
+        GLib.idle_add(lambda: typing.append(subprocess.Popen(
+            ["xdotool", "type", "--delay", "60", "anya"])) and False)
         GLib.idle_add(lambda: GLib.timeout_add(100, typed_or_late) and False)
         pyatspi.Registry.start()
         pyatspi.Registry.deregisterEventListener(on_text_changed, "object:text-changed")
+        for tool in typing:
+            tool.wait()
         # The mask makes the first letter a capital and the others small.
         if problems:
             fail("; ".join(problems))
