@@ -1,9 +1,10 @@
 #include "app/progressstart.h"
 
 #include <QApplication>
-#include <iostream>
+#include <sstream>
 
 #include "app/filesfolder.h"
+#include "app/printout.h"
 #include "app/progresscsv.h"
 #include "app/progresswindow.h"
 #include "app/startup.h"
@@ -31,16 +32,17 @@ int RunProgressWindow(int argc, char** argv) {
 int WriteProgressCsv(bool runs) {
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     if (!figures) {
-        std::cerr << "sochtilka: the history could not be read\n";
+        PrintOut("sochtilka: the history could not be read\n", stderr);
         return 1;
     }
+    std::ostringstream csv;
     if (runs) {
-        WriteRunsCsv(*figures, std::cout);
+        WriteRunsCsv(*figures, csv);
     } else {
-        WriteCountsCsv(*figures, std::cout);
+        WriteCountsCsv(*figures, csv);
     }
-    if (!std::cout.flush()) {
-        std::cerr << "sochtilka: the figures could not be written\n";
+    if (!PrintOut(csv.view(), stdout)) {
+        PrintOut("sochtilka: the figures could not be written\n", stderr);
         return 1;
     }
     return 0;
