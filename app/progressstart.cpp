@@ -8,6 +8,7 @@
 #include "app/progresscsv.h"
 #include "app/progresswindow.h"
 #include "app/startup.h"
+#include "app/windowicon.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
 
@@ -23,6 +24,7 @@ int RunProgressWindow(int argc, char** argv) {
     ChooseWindowSystem();
     QApplication application(argc, argv);
     DressApplication();
+    SetApplicationIcon();
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     ProgressWindow window(figures.value_or(HistoryFigures{}), !figures.has_value());
     window.show();

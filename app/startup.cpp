@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "app/windowicon.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
@@ -56,6 +56,7 @@ void Program::MakeLaterWindows() {
     if (gameWindow) {
         return;
     }
+    SetApplicationIcon();
     gameWindow = std::make_unique<TForm2>(*game);
     settings = std::make_unique<TForm3>(
         game->settings(), [this](const GameSettings& chosen) { game->ApplySettings(chosen); });
@@ -66,10 +67,6 @@ void Program::MakeLaterWindows() {
 void DressApplication() {
     UseClassicLook();
     SetApplicationTitle(QStringLiteral("Сочтилка"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icon-48.png"));
-    icon.addFile(QStringLiteral(":/icon-256.png"));
-    QApplication::setWindowIcon(icon);
     QApplication::setFont(WindowFont());
 }
 
@@ -87,6 +84,9 @@ int RunProgram(int argc, char** argv) {
     // painting is never told gets them when it hands over.
     Program program(ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID), ClockSeed());
     new FirstPaint(program.splash->Image1, [&program] { program.MakeLaterWindows(); });
+    if (!WriteIconBeforeShow(program.splash.get())) {
+        SetApplicationIcon();
+    }
     program.splash->show();
     return QApplication::exec();
 }
