@@ -75,7 +75,7 @@ bool WriteIconBeforeShow(QWidget* window) {
     }
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    // Made now, so that Qt, which clears the data of a window made without an icon, has done so.
+    // The X window is made first: Qt clears the icon data of a window it makes without an icon.
     return connection != nullptr && WriteIconData(connection, xcb_window_t(window->winId()));
 #else
     Q_UNUSED(window)

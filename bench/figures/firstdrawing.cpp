@@ -29,9 +29,12 @@ FirstDrawing::~FirstDrawing() {
 }
 
 bool FirstDrawing::NextEvent(XEvent& event, int timeoutMs) {
-    if (XPending(display_) == 0) {
+    QElapsedTimer waited;
+    waited.start();
+    // What arrives on the connection need not be a whole event.
+    while (XPending(display_) == 0) {
         pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        if (poll(&connection, 1, timeoutMs) <= 0 || XPending(display_) == 0) {
+        if (poll(&connection, 1, int(std::max<qint64>(0, timeoutMs - waited.elapsed()))) <= 0) {
             return false;
         }
     }
