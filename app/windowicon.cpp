@@ -6,11 +6,9 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #ifdef SOCH_HAVE_XCB
-#include <xcb/xcb.h>
+#include "windows/xcbatom.h"
 #endif
 
 namespace {
@@ -19,20 +17,11 @@ namespace {
 const char* const kPictures[] = {":/icon-48.png", ":/icon-256.png"};
 
 #ifdef SOCH_HAVE_XCB
-xcb_atom_t IconAtom(xcb_connection_t* connection) {
-    static const char kName[] = "_NET_WM_ICON";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // _NET_WM_ICON (EWMH) holds, for each picture, its width and height and then its pixels, row by
 // row, each as one 32-bit number 0xAARRGGBB without premultiplied alpha: a QImage of the format
 // ARGB32 word for word, which a PNG with an alpha channel is read as.
 bool WriteIconData(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t atom = IconAtom(connection);
+    const xcb_atom_t atom = InternAtom(connection, "_NET_WM_ICON");
     if (atom == XCB_ATOM_NONE) {
         return false;
     }
