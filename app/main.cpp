@@ -1,6 +1,5 @@
-#include <iostream>
-
 #include "app/commandline.h"
+#include "app/printout.h"
 #include "app/progressstart.h"
 #include "app/startup.h"
 #include "platform/platformfiles.h"
@@ -12,18 +11,16 @@ int main(int argc, char** argv) {
         case Task::Play:
             break;
         case Task::Help:
-            std::cout << HelpText();
-            return std::cout.flush() ? 0 : 1;
+            return PrintOut(HelpText(), stdout) ? 0 : 1;
         case Task::Version:
-            std::cout << VersionText();
-            return std::cout.flush() ? 0 : 1;
+            return PrintOut(VersionText(), stdout) ? 0 : 1;
         case Task::ProgressWindow:
             return RunProgressWindow(argc, argv);
         case Task::ProgressCsv:
         case Task::ProgressRunsCsv:
             return WriteProgressCsv(command.task == Task::ProgressRunsCsv);
         case Task::Refused:
-            std::cerr << "sochtilka: " << command.problem << "\nTry 'sochtilka --help'.\n";
+            PrintOut("sochtilka: " + command.problem + "\nTry 'sochtilka --help'.\n", stderr);
             return 2;
     }
     return RunProgram(argc, argv);

@@ -1,12 +1,14 @@
 #include "app/progressstart.h"
 
 #include <QApplication>
-#include <iostream>
+#include <sstream>
 
 #include "app/filesfolder.h"
+#include "app/printout.h"
 #include "app/progresscsv.h"
 #include "app/progresswindow.h"
 #include "app/startup.h"
+#include "app/windowicon.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
 
@@ -22,6 +24,7 @@ int RunProgressWindow(int argc, char** argv) {
     ChooseWindowSystem();
     QApplication application(argc, argv);
     DressApplication();
+    SetApplicationIcon();
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     ProgressWindow window(figures.value_or(HistoryFigures{}), !figures.has_value());
     window.show();
@@ -31,16 +34,17 @@ int RunProgressWindow(int argc, char** argv) {
 int WriteProgressCsv(bool runs) {
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     if (!figures) {
-        std::cerr << "sochtilka: the history could not be read\n";
+        PrintOut("sochtilka: the history could not be read\n", stderr);
         return 1;
     }
+    std::ostringstream csv;
     if (runs) {
-        WriteRunsCsv(*figures, std::cout);
+        WriteRunsCsv(*figures, csv);
     } else {
-        WriteCountsCsv(*figures, std::cout);
+        WriteCountsCsv(*figures, csv);
     }
-    if (!std::cout.flush()) {
-        std::cerr << "sochtilka: the figures could not be written\n";
+    if (!PrintOut(csv.view(), stdout)) {
+        PrintOut("sochtilka: the figures could not be written\n", stderr);
         return 1;
     }
     return 0;

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "app/windowicon.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
@@ -18,7 +18,10 @@
 
 namespace {
 
-// Calls back once, just after the watched widget's first painting has reached the screen.
+// A moment after the splash's picture is on the screen; well inside the splash's 3 seconds.
+constexpr int kAfterFirstPaintMs = 100;
+
+// Calls back once, a moment after the watched widget's first painting has reached the screen.
 class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget* watched, std::function<void()> then)
@@ -31,7 +34,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             // Queued, so that it runs after the window's whole picture has been flushed.
-            QTimer::singleShot(0, this, then_);
+            QTimer::singleShot(kAfterFirstPaintMs, this, then_);
         }
         return false;
     }
@@ -56,6 +59,7 @@ void Program::MakeLaterWindows() {
     if (gameWindow) {
         return;
     }
+    SetApplicationIcon();
     gameWindow = std::make_unique<TForm2>(*game);
     settings = std::make_unique<TForm3>(
         game->settings(), [this](const GameSettings& chosen) { game->ApplySettings(chosen); });
@@ -66,10 +70,6 @@ void Program::MakeLaterWindows() {
 void DressApplication() {
     UseClassicLook();
     SetApplicationTitle(QStringLiteral("Сочтилка"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icon-48.png"));
-    icon.addFile(QStringLiteral(":/icon-256.png"));
-    QApplication::setWindowIcon(icon);
     QApplication::setFont(WindowFont());
 }
 
@@ -83,10 +83,16 @@ int RunProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The windows that stay hidden while the splash is up are made once it is on the screen:
-    // nothing a player or a file can see changes, and the splash comes up sooner. A splash whose
-    // painting is never told gets them when it hands over.
+    // nothing a player or a file can see changes, and the splash comes up sooner. Not in the same
+    // millisecond but a moment later, so that the window system shows the splash before the
+    // program sets to work again, and what the program holds as the splash shows (bench/figures)
+    // is told apart from what the later windows take. A splash whose painting is never told gets
+    // them when it hands over.
     Program program(ChooseFilesFolder(ExeFolder(), PlayerDataHome(), SOCH_APP_ID), ClockSeed());
     new FirstPaint(program.splash->Image1, [&program] { program.MakeLaterWindows(); });
+    if (!WriteIconBeforeShow(program.splash.get())) {
+        SetApplicationIcon();
+    }
     program.splash->show();
     return QApplication::exec();
 }

@@ -22,7 +22,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The game window, the settings dialog and the help window, in that order; once.
+    // The application icon, then the game window, the settings dialog and the help window, in
+    // that order; once.
     void MakeLaterWindows();
 
     std::unique_ptr<Game> game;
@@ -32,7 +33,7 @@ public:
     std::unique_ptr<TForm4> help;
 };
 
-// The application's look, title, icon and font, for every task that opens a window.
+// The application's look, title and font, for every task that opens a window.
 void DressApplication();
 
 // The whole program: the common library, the title, the windows, the message loop.

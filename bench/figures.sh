@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the game's figures, each beside its reference measured in the same run: start-up to the
-# splash painted and peak memory, and to the game window painted, against a minimal Qt program
+# splash drawn, as the X server reports it, and peak memory and CPU time by then, and to the game
+# window painted, against a minimal Qt program
 # showing a 400 x 300 picture; CPU while the game idles on its welcome screen against a minimal Qt
 # program running the game's 100 ms tick; wake-ups a second on the welcome screen and with a
 # dialog open against that bare picture window; CPU while the cubes of a full 10 x 10 and 20 x 15

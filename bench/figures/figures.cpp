@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/figures/firstdrawing.h"
 #include "bench/figures/processstats.h"
 #include "tests/endtoend/x11session.h"
 #include "tests/support/gamescreen.h"
@@ -38,6 +39,7 @@ struct StartFigure {
     // When asked for: to the moment the splash has gone, and to the game window's first picture.
     double splashGoneMs = 0;
     double gameWindowMs = 0;
+    double gameWindowMib = 0;
 };
 
 struct IdleFigure {
@@ -69,48 +71,19 @@ public:
         splash_ = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     }
 
-    // From the start of the process to the moment the screen shows the whole splash picture, and
-    // on to the game window's first picture when asked.
+    // From the start of the process to the moment the X server tells that the whole splash
+    // picture has been drawn, and on to the game window's first picture when asked. A start whose
+    // picture was drawn before its window could be watched is made again.
     std::optional<StartFigure> MeasureStart(const QString& program, bool toGameWindow = false) {
-        QProcess process;
-        process.setProcessEnvironment(session_.Environment());
-        QElapsedTimer clock;
-        clock.start();
-        process.start(program, {});
-        if (!process.waitForStarted(kWaitMs)) {
-            return std::nullopt;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<StartFigure> figure;
+            if (TryStart(program, toGameWindow, figure)) {
+                return figure;
+            }
         }
-        const qint64 pid = process.processId();
-        // Taken as each look at the screen begins: the one that finds the splash tells the time
-        // and memory of a moment between its painting and the previous look, so what the program
-        // does while the screen is read does not count.
-        StartFigure figure;
-        const bool painted = PollUntil([&] {
-            figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
-            figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
-            figure.cpuMs = double(CpuTimeNs(pid).value_or(0)) / 1e6;
-            const auto window = SplashWindow(pid);
-            return window && session_.Grab(window->rect) == splash_;
-        });
-        bool gameWindowPainted = !painted || !toGameWindow;
-        if (!gameWindowPainted) {
-            PollUntil([&] {
-                figure.splashGoneMs = double(clock.nsecsElapsed()) / 1e6;
-                return !SplashWindow(pid).has_value();
-            });
-            gameWindowPainted = PollUntil([&] {
-                figure.gameWindowMs = double(clock.nsecsElapsed()) / 1e6;
-                return ShowsGameWindow(pid);
-            });
-        }
-        process.kill();
-        process.waitForFinished(kWaitMs);
-        if (!painted || !gameWindowPainted) {
-            std::fprintf(stderr, "%s never showed the %s\n", qPrintable(program),
-                         painted ? "game window" : "splash picture");
-            return std::nullopt;
-        }
-        return figure;
+        std::fprintf(stderr, "%s drew its splash before it could be watched, three times\n",
+                     qPrintable(program));
+        return std::nullopt;
     }
 
     // The share of one core used and the wake-ups a second over the idle period, once the program
@@ -181,6 +154,62 @@ public:
     }
 
 private:
+    // False when the start could not be measured and is to be made again.
+    bool TryStart(const QString& program, bool toGameWindow, std::optional<StartFigure>& result) {
+        FirstDrawing drawing(session_.DisplayName());
+        if (!drawing.IsReady()) {
+            std::fprintf(stderr, "the X server has no Damage extension\n");
+            return true;
+        }
+        QProcess process;
+        process.setProcessEnvironment(session_.Environment());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {});
+        if (!process.waitForStarted(kWaitMs)) {
+            return true;
+        }
+        const qint64 pid = process.processId();
+        // Taken as each drawing is reported, before the screen is read: the last before the
+        // picture shows tells the time and memory of the moment it was drawn.
+        StartFigure figure;
+        const FirstDrawing::Outcome outcome = drawing.WaitFor(
+            splash_, [&](const QRect& area) { return session_.Grab(area); },
+            [&] {
+                figure.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+                figure.peakMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+                figure.cpuMs = double(CpuTimeNs(pid).value_or(0)) / 1e6;
+            },
+            kWaitMs);
+        if (outcome == FirstDrawing::Outcome::DrawnUnwatched) {
+            process.kill();
+            process.waitForFinished(kWaitMs);
+            return false;
+        }
+        const bool painted = outcome == FirstDrawing::Outcome::Shown;
+        bool gameWindowPainted = !painted || !toGameWindow;
+        if (!gameWindowPainted) {
+            PollUntil([&] {
+                figure.splashGoneMs = double(clock.nsecsElapsed()) / 1e6;
+                return !SplashWindow(pid).has_value();
+            });
+            gameWindowPainted = PollUntil([&] {
+                figure.gameWindowMs = double(clock.nsecsElapsed()) / 1e6;
+                figure.gameWindowMib = double(PeakResidentKib(pid).value_or(0)) / 1024.0;
+                return ShowsGameWindow(pid);
+            });
+        }
+        process.kill();
+        process.waitForFinished(kWaitMs);
+        if (!painted || !gameWindowPainted) {
+            std::fprintf(stderr, "%s never showed the %s\n", qPrintable(program),
+                         painted ? "game window" : "splash picture");
+        } else {
+            result = figure;
+        }
+        return true;
+    }
+
     std::optional<X11Session::TopWindow> SplashWindow(qint64 pid) {
         for (const auto& window : session_.VisibleWindows()) {
             if (window.pid == pid && window.rect.size() == kSplashSize) {
@@ -271,8 +300,8 @@ int main(int argc, char** argv) {
 
     // One start of each first, so that neither pays alone for a cold disk cache; then the two
     // alternate, so that a disturbance on the machine falls on both.
-    std::vector<double> gameMs, gameMib, gameCpuMs, gameWindowMs, handOverMs, referenceMs,
-        referenceMib, referenceCpuMs;
+    std::vector<double> gameMs, gameMib, gameCpuMs, gameWindowMs, gameWindowMib, handOverMs,
+        referenceMs, referenceMib, referenceCpuMs;
     for (int run = 0; run <= starts; ++run) {
         const auto gameStart = figures.MeasureStart(game, true);
         const auto referenceStart = figures.MeasureStart(pictureReference);
@@ -284,6 +313,7 @@ int main(int argc, char** argv) {
             gameMib.push_back(gameStart->peakMib);
             gameCpuMs.push_back(gameStart->cpuMs);
             gameWindowMs.push_back(gameStart->gameWindowMs);
+            gameWindowMib.push_back(gameStart->gameWindowMib);
             handOverMs.push_back(gameStart->gameWindowMs - gameStart->splashGoneMs);
             referenceMs.push_back(referenceStart->milliseconds);
             referenceMib.push_back(referenceStart->peakMib);
@@ -305,6 +335,8 @@ int main(int argc, char** argv) {
              "the splash's 3 s and the hand-over; reference: its first picture", false);
     PrintRow("from the splash gone to the game window", Median(handOverMs), Median(referenceMs),
              "ms", "the hand-over alone; reference: its first picture");
+    PrintRow("peak memory by the game window painted", Median(gameWindowMib), Median(referenceMib),
+             "MiB", "the windows made after the splash; reference: by its first picture", false);
     std::fflush(stdout);
     if (idleSeconds == 0) {
         return 0;

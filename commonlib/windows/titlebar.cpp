@@ -5,11 +5,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 
 #ifdef SOCH_HAVE_XCB
-#include <xcb/xcb.h>
+#include "windows/xcbatom.h"
 #endif
 
 namespace {
@@ -64,14 +62,7 @@ void WriteMotifHints(QWidget* window) {
         return;
     }
     // Asked of the X server once: every window shown afterwards needs the same atom.
-    static const xcb_atom_t atom = [connection] {
-        static const char kName[] = "_MOTIF_WM_HINTS";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr);
-        const xcb_atom_t interned = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return interned;
-    }();
+    static const xcb_atom_t atom = InternAtom(connection, "_MOTIF_WM_HINTS");
     if (atom == XCB_ATOM_NONE) {
         return;
     }

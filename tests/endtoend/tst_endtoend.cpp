@@ -450,6 +450,20 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QVERIFY2(QTest::qWaitFor([&] { return player.SplashPicture() == splash; }, kStartMs),
              "the splash picture never appeared");
     player.WatchSplash();
+    // The splash carries the program's icon as soon as it shows, as the window system's data
+    // (width, height, pixels 0xAARRGGBB) for each of the two pictures.
+    QList<unsigned long> icon;
+    for (const char* path : {":/icon-48.png", ":/icon-256.png"}) {
+        const QImage picture =
+            QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
+        icon << picture.width() << picture.height();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                icon << picture.pixel(x, y);
+            }
+        }
+    }
+    QCOMPARE(session_.Property32(player.splashWindow, "_NET_WM_ICON"), icon);
 
     // The game window, made behind the splash, has written the settings in their normal form
     // and made an empty history.
@@ -465,6 +479,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     const auto game = player.Window(kTitle);
     QVERIFY(game.has_value());
     QCOMPARE(game->rect.width(), 7 * GameScreen::kCell + kPanelWidth);
+    QCOMPARE(session_.Property32(game->id, "_NET_WM_ICON"), icon);
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
     // Under a window manager the part the name prompt covered may be drawn a moment later; a

@@ -347,7 +347,8 @@ QList<unsigned long> X11Session::Property32(unsigned long window, const char* na
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     QList<unsigned long> values;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 16, False,
+    // Long enough for a window icon of 256 x 256 pixels and a smaller one.
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 20, False,
                            AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
         data != nullptr && format == 32) {
         // 32-bit items come as longs in client memory.
