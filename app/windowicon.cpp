@@ -25,22 +25,19 @@ bool WriteIconData(xcb_connection_t* connection, xcb_window_t window) {
     if (atom == XCB_ATOM_NONE) {
         return false;
     }
-    std::uint8_t mode = XCB_PROP_MODE_REPLACE;
-    for (const char* path : kPictures) {
-        const QImage picture =
-            QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
-        const std::uint32_t pixels = std::uint32_t(picture.width() * picture.height());
-        // Qt leaves out an icon larger than the server takes in one request.
-        if (picture.isNull() || pixels + 2 > xcb_get_maximum_request_length(connection)) {
-            return false;
-        }
-        const std::uint32_t size[] = {std::uint32_t(picture.width()),
-                                      std::uint32_t(picture.height())};
-        xcb_change_property(connection, mode, window, atom, XCB_ATOM_CARDINAL, 32, 2, size);
-        mode = XCB_PROP_MODE_APPEND;
-        xcb_change_property(connection, mode, window, atom, XCB_ATOM_CARDINAL, 32, pixels,
-                            picture.constBits());
+    // The small picture alone, the one task bars and title bars show: reading the large one would
+    // cost the start a millisecond and a quarter of a MiB. Qt writes both a moment after the
+    // splash is painted, when the application gets its icon.
+    const QImage picture =
+        QImage(QString::fromLatin1(kPictures[0])).convertToFormat(QImage::Format_ARGB32);
+    if (picture.isNull()) {
+        return false;
     }
+    const std::uint32_t data[] = {std::uint32_t(picture.width()), std::uint32_t(picture.height())};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 2,
+                        data);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_CARDINAL, 32,
+                        std::uint32_t(picture.width() * picture.height()), picture.constBits());
     return true;
 }
 #endif

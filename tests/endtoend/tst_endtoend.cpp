@@ -451,8 +451,10 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
              "the splash picture never appeared");
     player.WatchSplash();
     // The splash carries the program's icon as soon as it shows, as the window system's data
-    // (width, height, pixels 0xAARRGGBB) for each of the two pictures.
+    // (width, height, pixels 0xAARRGGBB) for each picture: the small one at first, both once the
+    // later windows are made a moment after.
     QList<unsigned long> icon;
+    qsizetype smallPicture = 0;
     for (const char* path : {":/icon-48.png", ":/icon-256.png"}) {
         const QImage picture =
             QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
@@ -462,8 +464,12 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
                 icon << picture.pixel(x, y);
             }
         }
+        smallPicture = smallPicture == 0 ? icon.size() : smallPicture;
     }
-    QCOMPARE(session_.Property32(player.splashWindow, "_NET_WM_ICON"), icon);
+    const QList<unsigned long> splashIcon =
+        session_.Property32(player.splashWindow, "_NET_WM_ICON");
+    QVERIFY2(splashIcon == icon.first(smallPicture) || splashIcon == icon,
+             "the splash shows without the program's icon");
 
     // The game window, made behind the splash, has written the settings in their normal form
     // and made an empty history.
