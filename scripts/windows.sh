@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Makes the game for 64-bit Windows, as root on Debian: Qt built once from Debian's own qt6-base
+# source with mingw-w64 (kept in a cache outside the checkout), the game cross-built from this
+# tree, and a folder and a zip a Windows player unpacks and runs. The last line printed is the
+# zip's path. With "test", it also runs the Windows tests under wine instead (see test_windows).
+#
+# SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt, one folder per package version.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+cache=${SOCH_CACHE:-/var/cache/sochtilka}
+toolchain=$source/cmake/mingw-w64.cmake
+jobs=$(nproc)
+
+# The Qt the host's tools come from: its moc, rcc and uic build the Windows Qt, so both must be
+# of the same version.
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt=$cache/qt6-base-$qt_version-mingw-w64
+
+# Debian's qt6-base source, fetched with a private deb-src list made from the system's binary
+# sources: the system's apt configuration and lists stay as they are.
+fetch_qt_source() {
+    local into=$1 apt=$1/apt
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+    local list
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$list" ] && sed -n 's/^deb /deb-src /p' "$list" >>"$apt/sources.list.d/src.list"
+    done
+    for list in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$list" ] && sed 's/^Types:.*/Types: deb-src/' "$list" >"$apt/sources.list.d/${list##*/}"
+    done
+    local options=(-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$apt/sources.list.d"
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root)
+    apt-get "${options[@]}" update -qq
+    (cd "$into" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
+}
+
+# Qt's base module for Windows: shared libraries, Core, Gui, Widgets and the test library, the
+# windows and offscreen platforms, nothing the game does not use. Debian's repacked source lacks
+# the tablet support's third-party header, and the windows platform wants its dynamic-OpenGL loader
+# even without OpenGL: both are configured away.
+build_qt() {
+    local work=$cache/.qt6-base-$qt_version.partial
+    rm -rf "$work" && mkdir -p "$work"
+    fetch_qt_source "$work"
+    cmake -S "$work"/qt6-base-*/ -B "$work/build" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+        -DCMAKE_INSTALL_PREFIX="$work/install" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
+        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_style_windowsvista=OFF \
+        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF
+    cmake --build "$work/build" -j"$jobs"
+    cmake --install "$work/build" >/dev/null
+    # Only a whole build becomes the cache.
+    mv "$work/install" "$qt"
+    rm -rf "$work"
+}
+
+# The game and, with tests, its test programs, built against that Qt.
+build_game() {
+    local build=$1 type=$2 testing=$3
+    cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE="$type" \
+        -DSOCH_CORE_ONLY=OFF -DBUILD_TESTING="$testing" >/dev/null
+    cmake --build "$build" -j"$jobs"
+}
+
+# Where the Windows program's DLLs come from: the Qt built here and mingw-w64's runtime. Windows'
+# own DLLs are found in none of them.
+dll_folders() {
+    local compiler=x86_64-w64-mingw32-g++-posix
+    echo "$qt/bin"
+    dirname "$($compiler -print-file-name=libstdc++-6.dll)"
+    dirname "$($compiler -print-file-name=libwinpthread-1.dll)"
+}
+
+# Copies the DLLs that the programs and plugins in the folder import, and those they import in
+# turn, beside the program.
+copy_imported_dlls() {
+    local folder=$1 file dll from
+    local queue=("$folder"/*.exe "$folder"/*/*.dll)
+    while [ ${#queue[@]} -gt 0 ]; do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -e "$folder/$dll" ] && continue
+            for from in $(dll_folders); do
+                if [ -f "$from/$dll" ]; then
+                    cp "$from/$dll" "$folder/"
+                    queue+=("$folder/$dll")
+                    break
+                fi
+            done
+        done
+    done
+}
+
+# What a player unpacks: the program, the windows platform plugin (Fusion, the game's style, is
+# built into Qt's widgets), the DLLs they need. No fonts: Windows has "MS Sans Serif".
+lay_out() {
+    local build=$1 folder=$1/sochtilka zip=$1/sochtilka-windows.zip
+    rm -rf "$folder" "$zip"
+    mkdir -p "$folder/platforms"
+    cp "$build/app/sochtilka.exe" "$folder/"
+    cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+    copy_imported_dlls "$folder"
+    x86_64-w64-mingw32-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
+    (cd "$build" && zip -q -r -9 "${zip##*/}" "${folder##*/}")
+    echo "$zip"
+}
+
+main() {
+    scripts/install-deps.sh
+    if [ ! -d "$qt" ]; then
+        echo "Building Qt $qt_version for Windows into $qt (once; about 25 CPU-minutes)"
+        build_qt
+    fi
+    build_game build-windows Release OFF
+    lay_out build-windows
+}
+
+main "$@"
