@@ -114,13 +114,45 @@ lay_out() {
     echo "$zip"
 }
 
+# A wine of its own in the build folder: no Mono or Gecko offer, no debug chatter, the DLLs found
+# where they were built, and an X server of its own, which wine needs to make any window at all
+# (Qt makes some even offscreen). The first start makes the prefix (about half a minute); one wine
+# server then serves the whole run; both are stopped at the end.
+start_wine() {
+    export WINEPREFIX="$source/$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    WINEPATH=$(dll_folders | sed 's|^|Z:|' | paste -sd';')
+    export WINEPATH
+    local told number
+    told=$(mktemp -u) && mkfifo "$told"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$told" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r number <"$told" && rm "$told"
+    export DISPLAY=:$number
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1
+    trap 'wineserver -k || true; kill $xvfb' EXIT
+    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+}
+
+# The Windows builds of the tests under wine, the windows offscreen.
+test_windows() {
+    local build=$1
+    start_wine "$build"
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+}
+
 main() {
     scripts/install-deps.sh
     if [ ! -d "$qt" ]; then
         echo "Building Qt $qt_version for Windows into $qt (once; about 25 CPU-minutes)"
         build_qt
     fi
-    build_game build-windows Release OFF
+    if [ "${1:-}" = test ]; then
+        build_game build-windows Release ON
+        test_windows build-windows
+    else
+        build_game build-windows Release OFF
+    fi
     lay_out build-windows
 }
 
