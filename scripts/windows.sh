@@ -2,9 +2,11 @@
 # Makes the game for 64-bit Windows, as root on Debian: Qt built once from Debian's own qt6-base
 # source with mingw-w64 (kept in a cache outside the checkout), the game cross-built from this
 # tree, and a folder and a zip a Windows player unpacks and runs. The last line printed is the
-# zip's path. With "test", it also runs the Windows tests under wine instead (see test_windows).
+# zip's path. With "test", the Windows builds of the tests run under wine first, and the program in
+# that folder is played end to end (see test_windows).
 #
-# SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt, one folder per package version.
+# SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt: one folder per version of the
+# package and of the way it is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -15,7 +17,26 @@ jobs=$(nproc)
 # The Qt the host's tools come from: its moc, rcc and uic build the Windows Qt, so both must be
 # of the same version.
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-qt=$cache/qt6-base-$qt_version-mingw-w64
+
+# Qt's base module for Windows: shared libraries, Core, Gui, Widgets and the test library, the
+# windows and offscreen platforms, nothing the game does not use. Debian's repacked source lacks
+# the tablet support's third-party header, and the windows platform wants its dynamic-OpenGL loader
+# even without OpenGL: both are configured away.
+qt_options=(
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_direct2d=OFF -DFEATURE_style_windowsvista=OFF
+    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF
+)
+# Built again when the options or the toolchain change.
+recipe=$( (echo "${qt_options[*]}" && cat "$toolchain") | sha1sum | cut -c1-8)
+qt=$cache/qt6-base-$qt_version-mingw-w64-$recipe
 
 # Debian's qt6-base source, fetched with a private deb-src list made from the system's binary
 # sources: the system's apt configuration and lists stay as they are.
@@ -35,28 +56,15 @@ fetch_qt_source() {
     (cd "$into" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
 }
 
-# Qt's base module for Windows: shared libraries, Core, Gui, Widgets and the test library, the
-# windows and offscreen platforms, nothing the game does not use. Debian's repacked source lacks
-# the tablet support's third-party header, and the windows platform wants its dynamic-OpenGL loader
-# even without OpenGL: both are configured away.
+# Built in a folder of its own beside the cache; only a whole build becomes the cache.
 build_qt() {
-    local work=$cache/.qt6-base-$qt_version.partial
+    local work=$qt.partial
     rm -rf "$work" && mkdir -p "$work"
     fetch_qt_source "$work"
-    cmake -S "$work"/qt6-base-*/ -B "$work/build" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
-        -DCMAKE_INSTALL_PREFIX="$work/install" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-        -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_style_windowsvista=OFF \
-        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
-        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF
+    cmake -S "$work"/qt6-base-*/ -B "$work/build" -G Ninja -Wno-dev "${qt_options[@]}" \
+        -DCMAKE_INSTALL_PREFIX="$work/install"
     cmake --build "$work/build" -j"$jobs"
     cmake --install "$work/build" >/dev/null
-    # Only a whole build becomes the cache.
     mv "$work/install" "$qt"
     rm -rf "$work"
 }
