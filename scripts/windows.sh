@@ -3,7 +3,9 @@
 # source with mingw-w64 (kept in a cache outside the checkout), the game cross-built from this
 # tree, and a folder and a zip a Windows player unpacks and runs. The last line printed is the
 # zip's path. With "test", the Windows builds of the tests run under wine first, and the program in
-# that folder is played end to end (see test_windows).
+# that folder is played end to end (see test_windows). With "test-if-cached", the same when Qt is
+# in the cache already, otherwise only the Qt-free core's tests, built without Qt, and a line that
+# says so: scripts/test.sh runs this, since building Qt takes longer than the rest of its run.
 #
 # SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt: one folder per version of the
 # package and of the way it is built.
@@ -13,6 +15,7 @@ source=$PWD
 cache=${SOCH_CACHE:-/var/cache/sochtilka}
 toolchain=$source/cmake/mingw-w64.cmake
 jobs=$(nproc)
+zip_name=sochtilka-windows.zip
 
 # The Qt the host's tools come from: its moc, rcc and uic build the Windows Qt, so both must be
 # of the same version.
@@ -23,18 +26,18 @@ qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 # the tablet support's third-party header, and the windows platform wants its dynamic-OpenGL loader
 # even without OpenGL: both are configured away.
 qt_options=(
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
-    -DFEATURE_direct2d=OFF -DFEATURE_style_windowsvista=OFF
+    -DFEATURE_style_windowsvista=OFF
     -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF
 )
-# Built again when the options or the toolchain change.
+# Built again when the options or the toolchain change, wherever the checkout is.
 recipe=$( (echo "${qt_options[*]}" && cat "$toolchain") | sha1sum | cut -c1-8)
 qt=$cache/qt6-base-$qt_version-mingw-w64-$recipe
 
@@ -62,7 +65,7 @@ build_qt() {
     rm -rf "$work" && mkdir -p "$work"
     fetch_qt_source "$work"
     cmake -S "$work"/qt6-base-*/ -B "$work/build" -G Ninja -Wno-dev "${qt_options[@]}" \
-        -DCMAKE_INSTALL_PREFIX="$work/install"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$work/install"
     cmake --build "$work/build" -j"$jobs"
     cmake --install "$work/build" >/dev/null
     mv "$work/install" "$qt"
@@ -111,15 +114,14 @@ copy_imported_dlls() {
 # What a player unpacks: the program, the windows platform plugin (Fusion, the game's style, is
 # built into Qt's widgets), the DLLs they need. No fonts: Windows has "MS Sans Serif".
 lay_out() {
-    local build=$1 folder=$1/sochtilka zip=$1/sochtilka-windows.zip
+    local build=$1 folder=$1/sochtilka zip=$1/$zip_name
     rm -rf "$folder" "$zip"
     mkdir -p "$folder/platforms"
     cp "$build/app/sochtilka.exe" "$folder/"
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     copy_imported_dlls "$folder"
     x86_64-w64-mingw32-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
-    (cd "$build" && zip -q -r -9 "${zip##*/}" "${folder##*/}")
-    echo "$zip"
+    (cd "$build" && zip -q -r -9 "$zip_name" "${folder##*/}")
 }
 
 # A wine of its own in the build folder: no Mono or Gecko offer, no debug chatter, the DLLs found
@@ -142,26 +144,58 @@ start_wine() {
     /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 }
 
-# The Windows builds of the tests under wine, the windows offscreen.
+# The Windows builds of the tests under wine, the windows offscreen; then the program as a player
+# unpacks it, played by the Linux build's end-to-end test on an X server of its own.
 test_windows() {
-    local build=$1
+    local build=$1 played=$1/played
+    start_wine "$build"
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    # The next wine program starts a server for the end-to-end test's display.
+    wineserver -k || true
+    rm -rf "$played" && mkdir -p "$played"
+    unzip -q "$build/$zip_name" -d "$played"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+    cmake --build build -j"$jobs" --target tst_endtoend
+    # Only what the zip holds: no DLL from where they were built.
+    env -u WINEPATH ENDTOEND_WINDOWS_PROGRAM="$source/$played/sochtilka/sochtilka.exe" \
+        QT_QPA_PLATFORM=offscreen build/tests/endtoend/tst_endtoend
+}
+
+# The Qt-free core and its tests alone, built without Qt and run under wine.
+test_core() {
+    local build=build-windows-core
+    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSOCH_CORE_ONLY=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j"$jobs"
     start_wine "$build"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
 }
 
 main() {
     scripts/install-deps.sh
+    if [ "${1:-}" = test-if-cached ]; then
+        if [ ! -d "$qt" ]; then
+            echo "Windows: SKIPPED the whole game's check: no Qt for Windows in $qt, and building" \
+                "it (about 20 minutes of two cores) does not fit in this run. Only the Qt-free" \
+                "core is tested under wine. For the whole check run: scripts/windows.sh test"
+            test_core
+            return
+        fi
+        set -- test
+    fi
     if [ ! -d "$qt" ]; then
         echo "Building Qt $qt_version for Windows into $qt (once; about 25 CPU-minutes)"
         build_qt
     fi
     if [ "${1:-}" = test ]; then
         build_game build-windows Release ON
+        lay_out build-windows
         test_windows build-windows
     else
         build_game build-windows Release OFF
+        lay_out build-windows
     fi
-    lay_out build-windows
+    echo "$source/build-windows/$zip_name"
 }
 
 main "$@"
