@@ -52,6 +52,7 @@ GridLabel::GridLabel(QWidget* parent) : QWidget(parent) {
 
 void GridLabel::Resize(QSize size) {
     image_ = MakeGridImage(size, devicePixelRatioF());
+    drawnSinceWhite_.clear();
     unchanging_.clear();
     setFixedSize(size);
     update();
@@ -65,7 +66,17 @@ void GridLabel::Draw(const GridDrawing& drawing) {
         // An accessibility event goes out with a changed name, none with the same one.
         setAccessibleName(*spoken);
     }
-    if (Run(image_, drawing)) {
+    const bool changed = Run(image_, drawing);
+    if (drawing.kind == GridDrawing::Kind::Repaint) {
+        drawnSinceWhite_.clear();
+    } else if (changed) {
+        // The same drawing again lies over what it drew before, so it is kept once, in its last
+        // place: the list holds at most every cube twice (plain and numbered), the welcome and
+        // a verdict.
+        drawnSinceWhite_.removeOne(drawing);
+        drawnSinceWhite_.append(drawing);
+    }
+    if (changed) {
         unchanging_.clear();
         changedSinceShown_ = true;
     } else {
@@ -80,7 +91,22 @@ void GridLabel::ShowDrawing() {
     }
 }
 
+void GridLabel::FollowPixelRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (image_.devicePixelRatio() == ratio) {
+        return;
+    }
+    image_ = MakeGridImage(size(), ratio);
+    for (const GridDrawing& drawing : std::as_const(drawnSinceWhite_)) {
+        Run(image_, drawing);
+    }
+    // Whether a drawing changes this picture is for the picture to tell.
+    unchanging_.clear();
+}
+
 void GridLabel::paintEvent(QPaintEvent* event) {
+    // Qt paints a window again whenever its screen's ratio changes under it.
+    FollowPixelRatio();
     QPainter painter(this);
     const QRect area = event->rect();
     const qreal ratio = image_.devicePixelRatio();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <unordered_set>
@@ -30,6 +31,7 @@ class GridLabel : public QWidget {
 public:
     explicit GridLabel(QWidget* parent = nullptr);
 
+    // At the device pixel ratio of the screen the grid was last shown on.
     const QImage& image() const { return image_; }
 
     // A new white image of the given size, and the label takes that size.
@@ -54,7 +56,14 @@ private:
         std::size_t operator()(const GridDrawing& drawing) const;
     };
 
+    // Draws the picture again at the ratio of the screen the grid is on now, when that differs
+    // from the image's (the window went to a screen of another scale).
+    void FollowPixelRatio();
+
     QImage image_;
+    // What is on the image since it was last white, in order, so that it can be drawn again at
+    // another resolution.
+    QList<GridDrawing> drawnSinceWhite_;
     // Drawings that changed no pixel since the image last changed.
     std::unordered_set<GridDrawing, DrawingHash> unchanging_;
     bool changedSinceShown_ = false;

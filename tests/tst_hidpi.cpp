@@ -1,5 +1,7 @@
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -11,7 +13,8 @@
 #include "tests/support/gridcolours.h"
 #include "windows/authorwindow.h"
 
-// Run with QT_SCALE_FACTOR=2: every window is scaled to 200%.
+// Run with QT_SCALE_FACTOR=2: every window is scaled to 200%. The offscreen platform is given two
+// screens (tests/support/twoscales.json), the first at that scale, the second at half of it, 100%.
 
 namespace {
 
@@ -54,11 +57,15 @@ class HiDpiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+    void initTestCase() {
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    }
 
     void gridIsDrawnAtTheScreensResolution_data();
     void gridIsDrawnAtTheScreensResolution();
     void gridIsShownAtTheScreensResolution();
+    void gridFollowsItsWindowToAnotherScale();
     void picturesAreSharp_data();
     void picturesAreSharp();
 };
@@ -124,6 +131,48 @@ void HiDpiTest::gridIsShownAtTheScreensResolution() {
     QCOMPARE(shown.size(), kGrid * 2);
     QVERIFY(FineBlocks(shown, shown.rect()) > 0);
     QCOMPARE(shown, label.image());
+}
+
+// A window taken to a screen of another scale shows the grid at that screen's resolution, the
+// pictures on it drawn again, not scaled.
+void HiDpiTest::gridFollowsItsWindowToAnotherScale() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QVERIFY2(screens.size() == 2,
+             "the offscreen platform was not given tests/support/twoscales.json");
+    QScreen* scaled = QGuiApplication::primaryScreen();
+    QScreen* plain = screens[0] == scaled ? screens[1] : screens[0];
+    QCOMPARE(plain->devicePixelRatio(), 1.0);
+    const auto drawOn = [](auto& grid) {
+        grid.Draw({GridDrawing::Kind::Welcome, QStringLiteral("Сочтилка")});
+        grid.Draw({GridDrawing::Kind::Cube, QStringLiteral("7"), 3, 3});
+    };
+    struct Picture {
+        QImage image;
+        void Draw(const GridDrawing& drawing) {
+            if (drawing.kind == GridDrawing::Kind::Welcome) {
+                DrawWelcome(image, drawing.text);
+            } else {
+                DrawCube(image, drawing.column, drawing.row, drawing.text);
+            }
+        }
+    };
+
+    GridLabel label;
+    label.Resize(kGrid);
+    drawOn(label);
+    label.show();
+    QCOMPARE(label.grab().toImage().size(), kGrid * 2);
+    for (const auto& [screen, ratio] : {std::pair{plain, 1.0}, std::pair{scaled, 2.0}}) {
+        label.windowHandle()->setScreen(screen);
+        const QImage shown = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Picture expected{MakeGridImage(kGrid, ratio)};
+        drawOn(expected);
+        QCOMPARE(label.image().devicePixelRatio(), ratio);
+        QCOMPARE(label.image(), expected.image);
+        QCOMPARE(shown.size(), kGrid * ratio);
+        QCOMPARE(shown, label.image());
+        QCOMPARE(label.size(), kGrid);
+    }
 }
 
 void HiDpiTest::picturesAreSharp_data() {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "game/game.h"
 #include "game/gamewindow.h"
@@ -27,8 +28,56 @@ namespace {
 // The accessibility events sent, by the object they were sent for.
 QList<std::pair<QObject*, QAccessible::Event>> heardEvents;
 
+// A change of a text as a screen reader is told it: at the position, a text gone, a text come.
+struct TextChange {
+    QObject* object;
+    int position;
+    QString removed;
+    QString inserted;
+};
+QList<TextChange> heardTextChanges;
+
 void RecordEvent(QAccessibleEvent* event) {
     heardEvents.append({event->object(), event->type()});
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            heardTextChanges.append(
+                {event->object(), inserted->changePosition(), {}, inserted->textInserted()});
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            heardTextChanges.append(
+                {event->object(), removed->changePosition(), removed->textRemoved(), {}});
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+            heardTextChanges.append({event->object(), updated->changePosition(),
+                                     updated->textRemoved(), updated->textInserted()});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The text a screen reader that started from an empty one follows from the changes it was told
+// of the object; nothing when a change does not fit what it had.
+std::optional<QString> FollowedText(QObject* object) {
+    QString followed;
+    for (const TextChange& change : std::as_const(heardTextChanges)) {
+        if (change.object != object) {
+            continue;
+        }
+        if (change.position < 0 || change.position > followed.size() ||
+            followed.mid(change.position, change.removed.size()) != change.removed) {
+            return std::nullopt;
+        }
+        followed.replace(change.position, change.removed.size(), change.inserted);
+    }
+    return followed;
 }
 
 bool Heard(QObject* object, QAccessible::Event type) {
@@ -89,6 +138,7 @@ void ScreenReaderTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     heardEvents.clear();
+    heardTextChanges.clear();
 }
 
 void ScreenReaderTest::cleanup() {
@@ -174,6 +224,8 @@ void ScreenReaderTest::maskedFieldReadsWhatWasTyped() {
     QCOMPARE(text->text(0, text->characterCount()), heard);
     QCOMPARE(text->cursorPosition(), cursor);
     QCOMPARE(spoken->state().passwordEdit, !passwordCharacter.isNull());
+    // Told as it changed, a reader has followed the same text, never the blanks' "_".
+    QCOMPARE(FollowedText(&field), std::optional(heard));
     if (!heard.isEmpty()) {
         // The last character heard stands where the field shows it.
         const QRect last = text->characterRect(int(heard.size()) - 1);

@@ -66,11 +66,15 @@ tMaskedEdit::tMaskedEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void tMaskedEdit::SetEditMask(const QString& mask) {
-    masked_ = !mask.isEmpty();
-    mask_ = EditMask(mask);
-    // A drop would insert behind the mask's back.
-    setAcceptDrops(!masked_);
-    Show(masked_ ? mask_.BlankText() : QString(), 0);
+    // The mask and the text change together: the text read back is the old mask's up to here.
+    ChangeShownText(this, [&] {
+        masked_ = !mask.isEmpty();
+        mask_ = EditMask(mask);
+        // A drop would insert behind the mask's back.
+        setAcceptDrops(!masked_);
+        setText(masked_ ? mask_.BlankText() : QString());
+        setCursorPosition(0);
+    });
 }
 
 void tMaskedEdit::SetFieldText(const QString& text) {
@@ -130,10 +134,13 @@ void tMaskedEdit::keyPressEvent(QKeyEvent* event) {
         // would make (undo, deleting words) would break the fixed positions, so it is undone.
         const QString before = text();
         const int cursor = cursorPosition();
-        QLineEdit::keyPressEvent(event);
-        if (text() != before) {
-            Show(before, cursor);
-        }
+        ChangeShownText(this, [&] {
+            QLineEdit::keyPressEvent(event);
+            if (text() != before) {
+                setText(before);
+                setCursorPosition(cursor);
+            }
+        });
         return;
     }
     event->accept();
@@ -260,6 +267,8 @@ void tMaskedEdit::BlankAtCursor() {
 }
 
 void tMaskedEdit::Show(const QString& shown, int cursor) {
-    setText(shown);
-    setCursorPosition(cursor);
+    ChangeShownText(this, [&] {
+        setText(shown);
+        setCursorPosition(cursor);
+    });
 }

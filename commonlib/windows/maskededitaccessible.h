@@ -1,8 +1,19 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QString>
+#include <functional>
 
 class tMaskedEdit;
+
+// The characters typed, as a screen reader hears them (see MaskedEditAccessible).
+QString SpokenText(const tMaskedEdit* edit);
+
+// The line edit tells screen readers of every change of the characters it shows, the "_" of the
+// blank positions among them. A masked edit makes its changes through this: the line edit's own
+// text events during the change go nowhere (its other events, the cursor's, go on as ever), and
+// the change is told afterwards as the spoken text reads, from what it read before.
+void ChangeShownText(tMaskedEdit* edit, const std::function<void()>& change);
 
 // What a screen reader gets of a masked edit: the characters typed, as the field reads them back,
 // without the "_" that show its blank positions at the end; a hidden text as as many password
@@ -34,5 +45,4 @@ public:
 
 private:
     tMaskedEdit* edit() const;
-    QString Spoken() const;
 };

@@ -393,6 +393,14 @@ private:
     // for a dialog, with the window it belongs to; an empty text when nothing is.
     QString TitleBarProblem(const X11Session::TopWindow& window, TitleBar expected,
                             unsigned long owner = 0) const;
+    // Under a window manager: what is wrong when the window is asked to maximise as its title
+    // bar and a task bar ask (it must keep its size), and, for a dialog, when it is minimised (the
+    // game window must go and come back with it).
+    QString MaximiseProblem(const X11Session::TopWindow& window) const;
+    QString MinimiseProblem(const X11Session::TopWindow& dialog,
+                            const X11Session::TopWindow& game) const;
+    // Kept for a look when ENDTOEND_SCREENSHOTS names a folder: the window with its frame.
+    void KeepScreenshot(const X11Session::TopWindow& window, const QString& name) const;
 
     // The Windows program, played under wine; empty for the Linux build.
     const QString windowsProgram_ = qEnvironmentVariable("ENDTOEND_WINDOWS_PROGRAM");
@@ -606,6 +614,14 @@ QString TestEndToEnd::TitleBarProblem(const X11Session::TopWindow& window, Title
     if (owner != 0 && session_.Property32(window.id, "WM_TRANSIENT_FOR") != QList{owner}) {
         return QStringLiteral("«%1» does not belong to the game window").arg(window.title);
     }
+    // WM_NORMAL_HINTS: flags, then the position, the size, the minimum and the maximum size.
+    constexpr unsigned long kMinAndMaxSize = 16 | 32;
+    const QList<unsigned long> sizes = session_.Property32(window.id, "WM_NORMAL_HINTS");
+    const QList<unsigned long> fixed{ulong(window.rect.width()), ulong(window.rect.height())};
+    if (sizes.size() < 9 || (sizes[0] & kMinAndMaxSize) != kMinAndMaxSize ||
+        sizes.mid(5, 2) != fixed || sizes.mid(7, 2) != fixed) {
+        return QStringLiteral("«%1» is not of a fixed size").arg(window.title);
+    }
     if (qEnvironmentVariableIsEmpty("ENDTOEND_WINDOW_MANAGER")) {
         return {};
     }
@@ -618,6 +634,7 @@ QString TestEndToEnd::TitleBarProblem(const X11Session::TopWindow& window, Title
     const bool minimises = actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"));
     if (actions.isEmpty() || actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")) ||
         actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")) ||
+        actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT")) ||
         ((expected.functions & 0x8) != 0 && !minimises)) {
         return QStringLiteral("the window manager offers «%1»: %2")
             .arg(window.title, actions.join(u' '));
@@ -625,9 +642,90 @@ QString TestEndToEnd::TitleBarProblem(const X11Session::TopWindow& window, Title
     return {};
 }
 
+QString TestEndToEnd::MaximiseProblem(const X11Session::TopWindow& window) const {
+    const auto states = [&] {
+        QStringList names;
+        for (unsigned long atom : session_.Property32(window.id, "_NET_WM_STATE")) {
+            names.append(session_.AtomName(atom));
+        }
+        return names;
+    };
+    const auto askState = [&](long add, const char* first, const char* second = nullptr) {
+        // _NET_WM_STATE: add (1) or remove (0) one or two states, asked by a pager (2).
+        return session_.AskWindowManager(
+            window.id, "_NET_WM_STATE",
+            {add, long(session_.AtomOf(first)),
+             second != nullptr ? long(session_.AtomOf(second)) : 0L, 2L});
+    };
+    const QString above = QStringLiteral("_NET_WM_STATE_ABOVE");
+    // A double click on the caption is openbox's own way to maximise. The window manager takes
+    // requests in order, so once it has kept the window above others, it has dealt with the
+    // click and the request to maximise before.
+    const QPoint caption(window.outer().center().x(),
+                         window.outer().top() + window.frame.top() / 2);
+    if (!session_.DoubleClick(caption) ||
+        !askState(1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+        !askState(1, "_NET_WM_STATE_ABOVE") ||
+        !QTest::qWaitFor([&] { return states().contains(above); }, kStepMs)) {
+        return QStringLiteral("the window manager did not take the requests about «%1»")
+            .arg(window.title);
+    }
+    const QStringList taken = states();
+    if (!askState(0, "_NET_WM_STATE_ABOVE") ||
+        !QTest::qWaitFor([&] { return !states().contains(above); }, kStepMs)) {
+        return QStringLiteral("«%1» stays above the others").arg(window.title);
+    }
+    const auto after = session_.FindWindow(window.title);
+    if (taken.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) ||
+        taken.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")) || !after ||
+        after->rect.size() != window.rect.size()) {
+        return QStringLiteral("«%1» was maximised: %2").arg(window.title, taken.join(u' '));
+    }
+    return {};
+}
+
+QString TestEndToEnd::MinimiseProblem(const X11Session::TopWindow& dialog,
+                                      const X11Session::TopWindow& game) const {
+    // WM_STATE, as the window manager keeps it.
+    constexpr unsigned long kNormal = 1;
+    constexpr unsigned long kIconic = 3;
+    const auto inState = [&](unsigned long state) {
+        return QTest::qWaitFor(
+            [&] {
+                return session_.Property32(dialog.id, "WM_STATE").value(0) == state &&
+                       session_.Property32(game.id, "WM_STATE").value(0) == state;
+            },
+            kStepMs);
+    };
+    const QImage shown = session_.Grab(dialog.rect);
+    // What the dialog's minimise box does, then what a task bar does to bring a window back.
+    if (!session_.AskWindowManager(dialog.id, "WM_CHANGE_STATE", {long(kIconic)}) ||
+        !inState(kIconic)) {
+        return QStringLiteral("«%1» did not take the game window along when minimised")
+            .arg(dialog.title);
+    }
+    if (!session_.AskWindowManager(dialog.id, "_NET_ACTIVE_WINDOW", {2L, 0L, 0L}) ||
+        !inState(kNormal) || !session_.IsShown(dialog.id) || !session_.IsShown(game.id)) {
+        return QStringLiteral("«%1» and the game window did not come back together")
+            .arg(dialog.title);
+    }
+    if (!QTest::qWaitFor([&] { return session_.Grab(dialog.rect) == shown; }, kStepMs)) {
+        return QStringLiteral("«%1» came back otherwise than it was").arg(dialog.title);
+    }
+    return {};
+}
+
+void TestEndToEnd::KeepScreenshot(const X11Session::TopWindow& window, const QString& name) const {
+    const QString folder = qEnvironmentVariable("ENDTOEND_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        session_.Grab(window.outer()).save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
 // Each window asks for its own title bar: the game window a minimise box and a close box, the
 // dialogs a close box only, none of them resizing or maximising; the dialogs belong to the game
-// window, over which they open.
+// window, over which they open. Under a window manager no window can be maximised, and a dialog
+// minimised (openbox leaves every dialog its minimise box) takes the game window along.
 void TestEndToEnd::titleBarsAsAsked() {
     if (!windowsProgram_.isEmpty()) {
         QSKIP("The Motif hints are the Linux program's; Windows draws its own title bars");
@@ -637,6 +735,12 @@ void TestEndToEnd::titleBarsAsAsked() {
     QVERIFY2(game.has_value(), "the game window is not up");
     QString problem = TitleBarProblem(*game, kMinimiseAndClose);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const bool managed = !qEnvironmentVariableIsEmpty("ENDTOEND_WINDOW_MANAGER");
+    if (managed) {
+        problem = MaximiseProblem(*game);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    KeepScreenshot(*game, QStringLiteral("game"));
 
     const QString help = QStringLiteral("Справка по программе \"%1\"").arg(kTitle);
     // Each dialog with the place of a button that closes it.
@@ -650,6 +754,13 @@ void TestEndToEnd::titleBarsAsAsked() {
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(game->outer().contains(dialog->outer().center()),
                  qPrintable(title + QStringLiteral(" is not over the game window")));
+        KeepScreenshot(*dialog, key);
+        if (managed) {
+            problem = MaximiseProblem(*dialog);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            problem = MinimiseProblem(*dialog, *game);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
         QVERIFY(session_.Click(dialog->rect.topLeft() + closer));
         QVERIFY2(player.WaitUntilGone(title), qPrintable(title + QStringLiteral(" stays")));
     }

@@ -470,6 +470,26 @@ bool X11Session::RequestClose(unsigned long window) const {
     return sent;
 }
 
+bool X11Session::AskWindowManager(unsigned long window, const char* message,
+                                  const QList<long>& data) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, message, False);
+    event.xclient.format = 32;
+    for (qsizetype i = 0; i < std::min<qsizetype>(data.size(), 5); ++i) {
+        event.xclient.data.l[i] = data[i];
+    }
+    const bool sent = XSendEvent(display_, DefaultRootWindow(display_), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush(display_);
+    return sent;
+}
+
+unsigned long X11Session::AtomOf(const char* name) const {
+    return XInternAtom(display_, name, False);
+}
+
 unsigned long X11Session::FocusedWindow() const {
     Window focused = 0;
     int revert = 0;
@@ -505,6 +525,13 @@ bool X11Session::Click(QPoint screenPoint) const {
     return RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                        QString::number(screenPoint.x()), QString::number(screenPoint.y()),
                        QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool X11Session::DoubleClick(QPoint screenPoint) const {
+    return RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QString::number(screenPoint.x()), QString::number(screenPoint.y()),
+                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                       QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
 bool X11Session::RunXdotool(const QStringList& arguments) const {

@@ -97,10 +97,15 @@ public:
     bool Focus(unsigned long window) const;
     // What a window manager's close box does: asks the program to close the window.
     bool RequestClose(unsigned long window) const;
+    // Asks the window manager about the window, as a task bar or a pager does: a client message
+    // of the type (_NET_WM_STATE, WM_CHANGE_STATE, _NET_ACTIVE_WINDOW...) with its data.
+    bool AskWindowManager(unsigned long window, const char* message, const QList<long>& data) const;
+    unsigned long AtomOf(const char* name) const;
     // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
     bool PressKeys(const QStringList& keys) const;
     bool TypeText(const QString& text) const;
     bool Click(QPoint screenPoint) const;
+    bool DoubleClick(QPoint screenPoint) const;
 
 private:
     bool MapCyrillicLetters();
