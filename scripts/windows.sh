@@ -176,7 +176,7 @@ main() {
     if [ "${1:-}" = test-if-cached ]; then
         if [ ! -d "$qt" ]; then
             echo "Windows: SKIPPED the whole game's check: no Qt for Windows in $qt, and building" \
-                "it (about 20 minutes of two cores) does not fit in this run. Only the Qt-free" \
+                "it (about 18 minutes of two cores) does not fit in this run. Only the Qt-free" \
                 "core is tested under wine. For the whole check run: scripts/windows.sh test"
             test_core
             return
@@ -184,7 +184,7 @@ main() {
         set -- test
     fi
     if [ ! -d "$qt" ]; then
-        echo "Building Qt $qt_version for Windows into $qt (once; about 25 CPU-minutes)"
+        echo "Building Qt $qt_version for Windows into $qt (once; about 33 CPU-minutes)"
         build_qt
     fi
     if [ "${1:-}" = test ]; then
