@@ -139,6 +139,8 @@ start_wine() {
     read -r number <"$told" && rm "$told"
     export DISPLAY=:$number
     mkdir -p "$WINEPREFIX"
+    # A server still ending from an earlier run would take the first programs with it.
+    wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
     trap 'wineserver -k || true; kill $xvfb' EXIT
     /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
@@ -152,6 +154,7 @@ test_windows() {
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
     # The next wine program starts a server for the end-to-end test's display.
     wineserver -k || true
+    wineserver -w
     rm -rf "$played" && mkdir -p "$played"
     unzip -q "$build/$zip_name" -d "$played"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
