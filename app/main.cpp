@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     platform::FailDriveErrorsQuietly();
+    platform::WriteStandardStreamsAsBytes();
     const Command command = ReadCommandLine({argv, argv + argc});
     switch (command.task) {
         case Task::Play:

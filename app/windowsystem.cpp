@@ -18,12 +18,16 @@ QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandD
 }
 
 void ChooseWindowSystem() {
+#ifdef SOCH_HAVE_XCB
+    // Elsewhere (Windows) Qt has one window system, whatever the environment names: a DISPLAY
+    // that a Windows program inherits (under wine, for one) means nothing to it.
     const QByteArray forced = qgetenv("QT_QPA_PLATFORM");
     const QByteArray chosen = ChoosePlatform(forced, !qEnvironmentVariableIsEmpty("DISPLAY"),
                                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (chosen != forced) {
         qputenv("QT_QPA_PLATFORM", chosen);
     }
+#endif
     // The desktop matches the windows to the menu entry by this name (the Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(SOCH_APP_ID));
 }

@@ -10,6 +10,6 @@
 // does not stop the game from starting. An empty result leaves Qt's own choice.
 QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandDisplay);
 
-// Sets the choice, and the menu entry's id as the windows' app id, for the application object that
-// is about to be made.
+// Sets the choice where Qt has several window systems (Linux), and the menu entry's id as the
+// windows' app id, for the application object that is about to be made.
 void ChooseWindowSystem();

@@ -22,6 +22,7 @@ if [ "${1:-}" != play ]; then
         python3-pyatspi at-spi2-core dbus-daemon  # ... and as a screen reader gets them (AT-SPI)
         appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
+        ninja-build zip unzip      # ... and Qt and the whole game, laid out in a zip
         build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
     )
 fi

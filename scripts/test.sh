@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, checks the Debian package end to end, runs the whole suite once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the core's tests built for Windows
-# under wine. Exits non-zero on any failure. --quick skips the sanitizer pass.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build's tests under wine
+# (see scripts/windows.sh). Exits non-zero on any failure. --quick skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +23,6 @@ if [ "${1:-}" != "--quick" ]; then
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOCH_SANITIZE=ON -DBUILD_TESTING=ON
 fi
-# The Qt-free core and its tests, cross-compiled for Windows and run under wine.
-scripts/test-windows.sh
+# The game for Windows: its tests under wine and a round played there, when Qt for Windows is in
+# the cache; otherwise the Qt-free core's tests alone, and a line that says so.
+scripts/windows.sh test-if-cached

@@ -37,6 +37,10 @@ std::string PlayerDataHome();
 // instead of the system stopping the game with a box that asks for the disk. Nothing on POSIX.
 void FailDriveErrorsQuietly();
 
+// Called once at start-up: what the program prints goes out byte for byte, as on POSIX; Windows'
+// C library would otherwise turn every LF into CR LF, and the CSV's CR LF into CR CR LF.
+void WriteStandardStreamsAsBytes();
+
 // Whether the system lets this process make and replace files in the folder, as it judges it for
 // this process (root may write where the mode bits say no; a read-only mount stops everyone).
 bool MayCreateFilesIn(const std::string& nativeFolder);

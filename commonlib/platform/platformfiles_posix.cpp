@@ -325,6 +325,8 @@ std::string PlayerDataHome() {
 
 void FailDriveErrorsQuietly() {}
 
+void WriteStandardStreamsAsBytes() {}
+
 bool MayCreateFilesIn(const std::string& nativeFolder) {
     return !IsRefused(Refusal::NewEntry) && access(nativeFolder.c_str(), W_OK | X_OK) == 0;
 }

@@ -9,10 +9,11 @@ class QWidget;
 
 // What every window of the program does the same way.
 
-// A dialog of fixed size with a title bar, a system menu and a close box, and nothing else.
+// A dialog of fixed size with a title bar, a system menu and a close box, and nothing else. On
+// Windows its border is the thin one of a dialog, which offers no resizing at its edges.
 inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowCloseButtonHint;
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Puts the whole window, its frame included, in the middle of the screen's free area, and keeps it
 // there: when its size changes it keeps its centre (or the one the player moved it to) and stays

@@ -4,7 +4,9 @@
 // wait for the verdict) are waited out here: states with generous limits, changes (the fade's
 // steps) through the events the X server reports, which it keeps until they are read. The X server
 // is bare, or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one), and
-// beside it the compositing manager that ENDTOEND_COMPOSITOR names (xcompmgr, for one).
+// beside it the compositing manager that ENDTOEND_COMPOSITOR names (xcompmgr, for one). With
+// ENDTOEND_WINDOWS_PROGRAM naming sochtilka.exe in the folder a Windows player unpacks, the
+// Windows program is played instead, under wine (its prefix as WINEPREFIX gives it).
 #include <pwd.h>
 #include <unistd.h>
 
@@ -153,10 +155,20 @@ constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8 | 0x10};
 // The same and minimising, with its box.
 constexpr TitleBar kMinimiseAndClose{0x4 | 0x8 | 0x20, 0x2 | 0x8 | 0x10 | 0x20};
 
-// One run of the installed program, seen and driven through the X server.
+// Where Debian's wine starts a 64-bit Windows program.
+const QString kWine = QStringLiteral("/usr/lib/wine/wine64");
+// Half of what a caption adds to a Windows frame's width, and some (23 - 4 pixels here, 31 - 8 on
+// Windows 10).
+constexpr int kCaptionShift = 16;
+// The most a side of a Windows frame takes (4 pixels here, 8 on Windows 10).
+constexpr int kSideFrame = 8;
+
+// One run of the installed program, seen and driven through the X server: the launcher, or wine
+// with the Windows program.
 class Player {
 public:
-    Player(X11Session& session, QString launcher) : session_(session), launcher_(launcher) {}
+    Player(X11Session& session, QString launcher, QString windowsProgram = {})
+        : session_(session), launcher_(launcher), windowsProgram_(windowsProgram) {}
     ~Player() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -180,6 +192,8 @@ public:
                            {QStringLiteral("--reuid=%1").arg(account->pw_uid),
                             QStringLiteral("--regid=%1").arg(account->pw_gid),
                             QStringLiteral("--clear-groups"), launcher_});
+        } else if (!windowsProgram_.isEmpty()) {
+            process_.start(kWine, {windowsProgram_});
         } else {
             process_.start(launcher_, {});
         }
@@ -239,13 +253,21 @@ public:
     }
 
     // The whole window, frame and all, in the middle of the screen, as the window manager has
-    // placed it.
+    // placed it. A Windows program under wine counts the frame that Windows would draw, which no
+    // one draws on a bare X server: its client area sits lower by half of what the caption adds to
+    // the frame's width, and nothing more.
     bool WaitUntilCentred(const QString& title) const {
         const QPoint screenCentre = QRect(QPoint(0, 0), kScreen).center();
         return QTest::qWaitFor(
             [&] {
                 const auto window = Window(title);
-                return window && (window->outer().center() - screenCentre).manhattanLength() <= 1;
+                if (!window) {
+                    return false;
+                }
+                const QPoint off = window->outer().center() - screenCentre;
+                return windowsProgram_.isEmpty()
+                           ? off.manhattanLength() <= 1
+                           : qAbs(off.x()) <= 1 && off.y() >= 0 && off.y() <= kCaptionShift;
             },
             kStepMs);
     }
@@ -343,6 +365,7 @@ public:
 private:
     X11Session& session_;
     QString launcher_;
+    QString windowsProgram_;
     QProcess process_;
 };
 
@@ -379,6 +402,15 @@ private:
     // Kept for a look when ENDTOEND_SCREENSHOTS names a folder: the window with its frame.
     void KeepScreenshot(const X11Session::TopWindow& window, const QString& name) const;
 
+    // The Windows program, played under wine; empty for the Linux build.
+    const QString windowsProgram_ = qEnvironmentVariable("ENDTOEND_WINDOWS_PROGRAM");
+    // Wine gives the keys of the session's map Windows key codes from a pool too small for every
+    // Cyrillic letter, and types nothing for those left over (the «в» of «иван»): the Windows
+    // program gets a name of letters early on the map.
+    const QString typedName_ =
+        windowsProgram_.isEmpty() ? QStringLiteral("иван") : QStringLiteral("аня");
+    const QString storedName_ =
+        windowsProgram_.isEmpty() ? QStringLiteral("Иван") : QStringLiteral("Аня");
     X11Session session_;
     QTemporaryDir prefix_;
     QString programFolder_;
@@ -411,13 +443,23 @@ void TestEndToEnd::initTestCase() {
         QVERIFY2(compositorProblem.isEmpty(), qPrintable(compositorProblem));
     }
 
-    QVERIFY(prefix_.isValid());
-    const QString launcher = Install(prefix_.path());
-    QVERIFY(!launcher.isEmpty());
-    programFolder_ = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
+    if (!windowsProgram_.isEmpty()) {
+        // A folder as a player unpacks it, played as it is: the files go beside the program.
+        QVERIFY2(QFileInfo::exists(kWine), "wine is missing: run scripts/install-deps.sh");
+        programFolder_ = QFileInfo(windowsProgram_).absolutePath();
+        for (const char* file : {"Программа.ini", "История.txt"}) {
+            QFile::remove(programFolder_ + QLatin1Char('/') + QString::fromUtf8(file));
+        }
+        player_ = std::make_unique<Player>(session_, QString(), windowsProgram_);
+    } else {
+        QVERIFY(prefix_.isValid());
+        const QString launcher = Install(prefix_.path());
+        QVERIFY(!launcher.isEmpty());
+        programFolder_ = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
+        player_ = std::make_unique<Player>(session_, launcher);
+    }
     settingsPath_ = programFolder_ + QStringLiteral("/Программа.ini");
     historyPath_ = programFolder_ + QStringLiteral("/История.txt");
-    player_ = std::make_unique<Player>(session_, launcher);
 }
 
 QString TestEndToEnd::Install(const QString& prefix) {
@@ -479,7 +521,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
 
     QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
     QVERIFY2(player.WaitUntilCentred(kNamePrompt), "the name prompt is not centred");
-    QVERIFY2(player.AnswerNamePrompt(QStringLiteral("иван")), "no name prompt, or it stayed");
+    QVERIFY2(player.AnswerNamePrompt(typedName_), "no name prompt, or it stayed");
     QVERIFY2(!player.Splash().has_value(), "the splash stays up beside the game");
     QVERIFY2(player.WaitUntilCentred(kTitle), "the game window is not centred");
     const auto game = player.Window(kTitle);
@@ -499,7 +541,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     const auto lines = FileLines(historyPath_);
     QVERIFY(lines.has_value());
     QCOMPARE(lines->size(), 1);
-    QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Иван")), qPrintable(lines->first()));
+    QVERIFY2(IsNameLine(lines->first(), storedName_), qPrintable(lines->first()));
 }
 
 void TestEndToEnd::playOneGame_data() {
@@ -706,6 +748,9 @@ void TestEndToEnd::KeepScreenshot(const X11Session::TopWindow& window, const QSt
 // window, over which they open. Under a window manager no window can be maximised, and a dialog
 // minimised (openbox leaves every dialog its minimise box) takes the game window along.
 void TestEndToEnd::titleBarsAsAsked() {
+    if (!windowsProgram_.isEmpty()) {
+        QSKIP("The Motif hints are the Linux program's; Windows draws its own title bars");
+    }
     Player& player = *player_;
     const auto game = player.Window(kTitle);
     QVERIFY2(game.has_value(), "the game window is not up");
@@ -753,7 +798,9 @@ void TestEndToEnd::closingEndsAfterFade() {
     // ends by itself. Where a compositor blends windows, the splash asks for its opacity, step by
     // step; elsewhere it paints the fade itself, its picture over what was behind it. Both are
     // followed through what the X server tells of the window, in order, however late it is read.
-    const bool blended = session_.CompositorRuns();
+    // Windows blends every window: there the program asks for the splash's opacity, which wine
+    // hands on to the X server as the window's.
+    const bool blended = session_.CompositorRuns() || !windowsProgram_.isEmpty();
     const QImage picture = AsOnScreen(QImage(QStringLiteral(":/splash.png")));
     std::optional<QRect> splashRect;
     int opacitySteps = 0;
@@ -845,27 +892,36 @@ void TestEndToEnd::closingEndsAfterFade() {
 // back to the middle. The splash and the name prompt ask for their title bars on the way.
 void TestEndToEnd::windowsStayOnTheScreen() {
     WriteBytes(settingsPath_, SettingsFileBytes(25, 5, 5000, 3));
-    Player player(session_, player_->Launcher());
+    Player player(session_, player_->Launcher(), windowsProgram_);
     QVERIFY(player.Start());
     QVERIFY2(QTest::qWaitFor([&] { return player.Splash().has_value(); }, kStartMs), "no splash");
-    const QList<unsigned long> splashHints =
-        session_.Property32(player.Splash()->id, "_MOTIF_WM_HINTS");
-    QVERIFY2(splashHints.size() >= 3 && (splashHints[0] & 0x2) != 0 && splashHints[2] == 0,
-             "the splash asks for decorations");
+    if (windowsProgram_.isEmpty()) {
+        const QList<unsigned long> splashHints =
+            session_.Property32(player.Splash()->id, "_MOTIF_WM_HINTS");
+        QVERIFY2(splashHints.size() >= 3 && (splashHints[0] & 0x2) != 0 && splashHints[2] == 0,
+                 "the splash asks for decorations");
+    }
 
     QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
     const auto game = player.Window(kTitle);
     QVERIFY(game.has_value());
-    const QString problem = TitleBarProblem(*player.Window(kNamePrompt), kCloseBoxOnly, game->id);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY(player.AnswerNamePrompt(QStringLiteral("Ира")));
+    if (windowsProgram_.isEmpty()) {
+        const QString problem =
+            TitleBarProblem(*player.Window(kNamePrompt), kCloseBoxOnly, game->id);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QVERIFY(player.AnswerNamePrompt(windowsProgram_.isEmpty() ? QStringLiteral("Ира")
+                                                              : QStringLiteral("Ида")));
 
     const QRect screen(QPoint(0, 0), kScreen);
     QCOMPARE(player.Window(kTitle)->rect.width(), 25 * GameScreen::kCell + kPanelWidth);
+    // Under wine on a bare X server, the frame that Windows counts at the left is nobody's.
+    const int leftFrame = windowsProgram_.isEmpty() ? 0 : kSideFrame;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const auto wide = player.Window(kTitle);
-                     return wide && wide->outer().left() == 0 &&
+                     return wide && wide->outer().left() >= 0 &&
+                            wide->outer().left() <= leftFrame &&
                             screen.contains(wide->outer().topLeft());
                  },
                  kStepMs),
@@ -908,6 +964,9 @@ void TestEndToEnd::readOnlyInstall_data() {
 // package) as that user, in the user's own home; otherwise a scratch install, as nobody when the
 // test runs as root.
 void TestEndToEnd::readOnlyInstall() {
+    if (!windowsProgram_.isEmpty()) {
+        QSKIP("POSIX accounts and modes; the Windows places are tested in the core's tests");
+    }
     QFETCH(bool, homeWritable);
     const QString installed = qEnvironmentVariable("SOCH_INSTALLED_LAUNCHER");
     QTemporaryDir scratch;
