@@ -494,7 +494,9 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     player.WatchSplash();
     // The splash carries the program's icon as soon as it shows, as the window system's data
     // (width, height, pixels 0xAARRGGBB) for each picture: the small one at first, both once the
-    // later windows are made a moment after.
+    // later windows are made a moment after. Under wine the icon is wine's rendering of the
+    // Windows icons that Qt gives a window there.
+    const bool iconIsQts = windowsProgram_.isEmpty();
     QList<unsigned long> icon;
     qsizetype smallPicture = 0;
     for (const char* path : {":/icon-48.png", ":/icon-256.png"}) {
@@ -510,7 +512,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     }
     const QList<unsigned long> splashIcon =
         session_.Property32(player.splashWindow, "_NET_WM_ICON");
-    QVERIFY2(splashIcon == icon.first(smallPicture) || splashIcon == icon,
+    QVERIFY2(!iconIsQts || splashIcon == icon.first(smallPicture) || splashIcon == icon,
              "the splash shows without the program's icon");
 
     // The game window, made behind the splash, has written the settings in their normal form
@@ -527,7 +529,9 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     const auto game = player.Window(kTitle);
     QVERIFY(game.has_value());
     QCOMPARE(game->rect.width(), 7 * GameScreen::kCell + kPanelWidth);
-    QCOMPARE(session_.Property32(game->id, "_NET_WM_ICON"), icon);
+    if (iconIsQts) {
+        QCOMPARE(session_.Property32(game->id, "_NET_WM_ICON"), icon);
+    }
     QVERIFY(player.WaitForGrid(
         [&](const QImage& grid) { return GameScreen::ShowsWelcome(grid, 7, 5); }));
     // Under a window manager the part the name prompt covered may be drawn a moment later; a
