@@ -1,12 +1,13 @@
 #include "bench/figures/firstdrawing.h"
 
+#include <QDeadlineTimer>
+#include <QRect>
+
+#include "tests/endtoend/x11session.h"
+
+// After Qt's headers, which must not meet Xlib's macros (Bool).
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-#include <poll.h>
-
-#include <QElapsedTimer>
-#include <QRect>
-#include <algorithm>
 
 FirstDrawing::FirstDrawing(const QString& displayName) {
     display_ = XOpenDisplay(displayName.toLatin1().constData());
@@ -28,20 +29,6 @@ FirstDrawing::~FirstDrawing() {
     }
 }
 
-bool FirstDrawing::NextEvent(XEvent& event, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    // What arrives on the connection need not be a whole event.
-    while (XPending(display_) == 0) {
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        if (poll(&connection, 1, int(std::max<qint64>(0, timeoutMs - waited.elapsed()))) <= 0) {
-            return false;
-        }
-    }
-    XNextEvent(display_, &event);
-    return true;
-}
-
 bool FirstDrawing::Shows(unsigned long window, const QImage& picture,
                          const std::function<QImage(const QRect&)>& grab) {
     XWindowAttributes attributes;
@@ -59,10 +46,9 @@ bool FirstDrawing::Shows(unsigned long window, const QImage& picture,
 FirstDrawing::Outcome FirstDrawing::WaitFor(const QImage& picture,
                                             const std::function<QImage(const QRect&)>& grab,
                                             const std::function<void()>& atDrawing, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(timeoutMs);
     XEvent event;
-    while (NextEvent(event, int(std::max<qint64>(0, timeoutMs - waited.elapsed())))) {
+    while (NextXEvent(display_, event, deadline)) {
         if (event.type == CreateNotify) {
             // Every drawing operation reported, each with its own event: none is merged into one
             // reported before it.

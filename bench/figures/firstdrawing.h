@@ -35,7 +35,6 @@ public:
                     const std::function<void()>& atDrawing, int timeoutMs);
 
 private:
-    bool NextEvent(union _XEvent& event, int timeoutMs);
     bool Shows(unsigned long window, const QImage& picture,
                const std::function<QImage(const QRect&)>& grab);
 

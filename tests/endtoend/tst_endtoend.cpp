@@ -497,22 +497,12 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     // later windows are made a moment after. Under wine the icon is wine's rendering of the
     // Windows icons that Qt gives a window there.
     const bool iconIsQts = windowsProgram_.isEmpty();
-    QList<unsigned long> icon;
-    qsizetype smallPicture = 0;
-    for (const char* path : {":/icon-48.png", ":/icon-256.png"}) {
-        const QImage picture =
-            QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
-        icon << picture.width() << picture.height();
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                icon << picture.pixel(x, y);
-            }
-        }
-        smallPicture = smallPicture == 0 ? icon.size() : smallPicture;
-    }
+    const QList<unsigned long> smallIcon = IconProperty({QStringLiteral(":/icon-48.png")});
+    const QList<unsigned long> icon =
+        IconProperty({QStringLiteral(":/icon-48.png"), QStringLiteral(":/icon-256.png")});
     const QList<unsigned long> splashIcon =
         session_.Property32(player.splashWindow, "_NET_WM_ICON");
-    QVERIFY2(!iconIsQts || splashIcon == icon.first(smallPicture) || splashIcon == icon,
+    QVERIFY2(!iconIsQts || splashIcon == smallIcon || splashIcon == icon,
              "the splash shows without the program's icon");
 
     // The game window, made behind the splash, has written the settings in their normal form
@@ -688,7 +678,7 @@ QString TestEndToEnd::MaximiseProblem(const X11Session::TopWindow& window) const
     // click and the request to maximise before.
     const QPoint caption(window.outer().center().x(),
                          window.outer().top() + window.frame.top() / 2);
-    if (!session_.DoubleClick(caption) ||
+    if (!session_.Click(caption, 2) ||
         !askState(1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ") ||
         !askState(1, "_NET_WM_STATE_ABOVE") ||
         !QTest::qWaitFor([&] { return states().contains(above); }, kStepMs)) {

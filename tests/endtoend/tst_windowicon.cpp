@@ -16,21 +16,6 @@ namespace {
 
 X11Session* session = nullptr;
 
-// Width, height and pixels 0xAARRGGBB of each picture, as _NET_WM_ICON holds them.
-QList<unsigned long> IconData(const QStringList& pictures) {
-    QList<unsigned long> data;
-    for (const QString& path : pictures) {
-        const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
-        data << picture.width() << picture.height();
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                data << picture.pixel(x, y);
-            }
-        }
-    }
-    return data;
-}
-
 QList<unsigned long> IconOf(QWidget& window) {
     return session->Property32(window.winId(), "_NET_WM_ICON");
 }
@@ -53,9 +38,9 @@ void TestWindowIcon::shownWithTheDataQtWrites() {
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     // The small picture, which task bars and title bars show, before the application has its
     // icon; both once it has.
-    QCOMPARE(IconOf(first), IconData({QStringLiteral(":/icon-48.png")}));
+    QCOMPARE(IconOf(first), IconProperty({QStringLiteral(":/icon-48.png")}));
     const QList<unsigned long> written =
-        IconData({QStringLiteral(":/icon-48.png"), QStringLiteral(":/icon-256.png")});
+        IconProperty({QStringLiteral(":/icon-48.png"), QStringLiteral(":/icon-256.png")});
 
     SetApplicationIcon();
     QCOMPARE(QApplication::windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}));

@@ -99,6 +99,33 @@ QImage AsOnScreen(const QImage& picture) {
     return plain;
 }
 
+QList<unsigned long> IconProperty(const QStringList& pictures) {
+    QList<unsigned long> data;
+    for (const QString& path : pictures) {
+        const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        data << picture.width() << picture.height();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                data << picture.pixel(x, y);
+            }
+        }
+    }
+    return data;
+}
+
+bool NextXEvent(_XDisplay* display, _XEvent& event, QDeadlineTimer deadline) {
+    // What arrives on the connection need not be a whole event.
+    while (XPending(display) == 0) {
+        const qint64 remaining = deadline.remainingTime();
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        if (remaining == 0 || poll(&connection, 1, int(remaining)) <= 0) {
+            return false;
+        }
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
 X11Session::~X11Session() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
@@ -389,21 +416,13 @@ void X11Session::Watch(unsigned long window) {
 
 std::optional<X11Session::WindowEvent> X11Session::NextEvent(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (auto told = Translate(event)) {
-                return told;
-            }
+    XEvent event;
+    while (NextXEvent(display_, event, deadline)) {
+        if (auto told = Translate(event)) {
+            return told;
         }
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0) {
-            return std::nullopt;
-        }
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        poll(&connection, 1, int(remaining));
     }
+    return std::nullopt;
 }
 
 std::optional<X11Session::WindowEvent> X11Session::Translate(XEvent& event) {
@@ -522,16 +541,10 @@ bool X11Session::TypeText(const QString& text) const {
                        QStringLiteral("--"), text});
 }
 
-bool X11Session::Click(QPoint screenPoint) const {
+bool X11Session::Click(QPoint screenPoint, int times) const {
     return RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                        QString::number(screenPoint.x()), QString::number(screenPoint.y()),
-                       QStringLiteral("click"), QStringLiteral("1")});
-}
-
-bool X11Session::DoubleClick(QPoint screenPoint) const {
-    return RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                       QString::number(screenPoint.x()), QString::number(screenPoint.y()),
-                       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                       QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QMargins>
@@ -18,6 +19,13 @@ union _XEvent;
 // A picture as a screenshot of it compares: RGB32 and without the colour space that a PNG file
 // may carry (QImage's comparison counts the colour space too).
 QImage AsOnScreen(const QImage& picture);
+
+// The pictures as a window's icon data (_NET_WM_ICON) holds them: for each, its width and height,
+// then its pixels row by row as 0xAARRGGBB.
+QList<unsigned long> IconProperty(const QStringList& pictures);
+
+// The next event on the connection, waiting for it until the deadline; false when none came.
+bool NextXEvent(_XDisplay* display, _XEvent& event, QDeadlineTimer deadline);
 
 // A private X server (Xvfb), bare or with a window manager, on which programs run as on a desktop.
 // The session looks at their windows and the screen, and types and clicks as a user does: input
@@ -104,8 +112,8 @@ public:
     // Key names as xdotool knows them: "F2", "Return", "ctrl+a", "alt+F4".
     bool PressKeys(const QStringList& keys) const;
     bool TypeText(const QString& text) const;
-    bool Click(QPoint screenPoint) const;
-    bool DoubleClick(QPoint screenPoint) const;
+    // Clicks the left button the number of times, as quickly as a double click.
+    bool Click(QPoint screenPoint, int times = 1) const;
 
 private:
     bool MapCyrillicLetters();
