@@ -23,6 +23,7 @@ if [ "${1:-}" != play ]; then
         appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
         ninja-build zip unzip      # ... and Qt and the whole game, laid out in a zip
+        zstd                       # ... Qt for Windows unpacked from an archive of it
         build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
     )
 fi

@@ -8,8 +8,10 @@
 # says so: scripts/test.sh runs this, since building Qt takes longer than the rest of its run.
 #
 # SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt: one folder per version of the
-# package and of the way it is built.
+# package and of the way it is built. SOCH_QT_ARCHIVES names a folder of such folders packed
+# elsewhere (see unpack_qt): one for this very version and recipe is unpacked instead of building.
 set -euo pipefail
+qt_archives=${SOCH_QT_ARCHIVES:+$(realpath -m -- "$SOCH_QT_ARCHIVES")}
 cd "$(dirname "$0")/.."
 source=$PWD
 cache=${SOCH_CACHE:-/var/cache/sochtilka}
@@ -70,6 +72,45 @@ build_qt() {
     cmake --install "$work/build" >/dev/null
     mv "$work/install" "$qt"
     rm -rf "$work"
+}
+
+# The sha256 digest that the archive's folder gives for it: a file beside it named after it with
+# ".sha256" (sha256sum's line), or else the folder's README.md, where it names the archive and
+# holds one line "sha256: <digest>". Nothing when neither says.
+archive_digest() {
+    local archive=$1 readme=${1%/*}/README.md digest
+    if [ -f "$archive.sha256" ]; then
+        read -r digest _ <"$archive.sha256"
+    elif [ -f "$readme" ] && grep -qF "${archive##*/}" "$readme"; then
+        digest=$(sed -n 's/^sha256: *\([0-9a-f]\{64\}\) *$/\1/p' "$readme")
+    fi
+    [[ ${digest:-} =~ ^[0-9a-f]{64}$ ]] && echo "$digest"
+}
+
+# Qt for this recipe packed elsewhere: the cache folder, packed with tar and zstd under the
+# folder's own name, which carries the package's version and the recipe's key, so that nothing
+# else fits. It must match its digest; it is unpacked beside the cache and becomes the cache only
+# when whole.
+qt_archive=${qt_archives:+$qt_archives/${qt##*/}.tar.zst}
+unpack_qt() {
+    local digest work=$qt.partial
+    if ! digest=$(archive_digest "$qt_archive"); then
+        echo "Qt archive $qt_archive: no sha256 beside it (${qt_archive##*/}.sha256 or README.md)" >&2
+        exit 1
+    fi
+    if ! sha256sum --quiet --check - <<<"$digest  $qt_archive"; then
+        echo "Qt archive $qt_archive does not match its sha256 $digest" >&2
+        exit 1
+    fi
+    rm -rf "$work" && mkdir -p "$work"
+    zstd -dcq "$qt_archive" | tar -x --no-same-owner -C "$work"
+    if [ "$(ls -A "$work")" != "${qt##*/}" ] || [ ! -f "$work/${qt##*/}/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+        echo "Qt archive $qt_archive does not hold the folder ${qt##*/} with Qt in it" >&2
+        exit 1
+    fi
+    mv "$work/${qt##*/}" "$qt"
+    rm -rf "$work"
+    echo "Qt for Windows unpacked from $qt_archive into $qt"
 }
 
 # The game and, with tests, its test programs, built against that Qt.
@@ -176,11 +217,15 @@ test_core() {
 
 main() {
     scripts/install-deps.sh
+    if [ ! -d "$qt" ] && [ -n "$qt_archive" ] && [ -f "$qt_archive" ]; then
+        unpack_qt
+    fi
     if [ "${1:-}" = test-if-cached ]; then
         if [ ! -d "$qt" ]; then
-            echo "Windows: SKIPPED the whole game's check: no Qt for Windows in $qt, and building" \
-                "it (about 18 minutes of two cores) does not fit in this run. Only the Qt-free" \
-                "core is tested under wine. For the whole check run: scripts/windows.sh test"
+            echo "Windows: SKIPPED the whole game's check: no Qt for Windows in $qt, nor" \
+                "${qt##*/}.tar.zst in SOCH_QT_ARCHIVES, and building it (about 18 minutes of two" \
+                "cores) does not fit in this run. Only the Qt-free core is tested under wine." \
+                "For the whole check run: scripts/windows.sh test"
             test_core
             return
         fi
