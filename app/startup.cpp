@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "app/qttranslations.h"
 #include "app/windowicon.h"
 #include "app/windowsystem.h"
 #include "textfiles/paths.h"
@@ -70,7 +71,9 @@ void Program::MakeLaterWindows() {
 void DressApplication() {
     UseClassicLook();
     SetApplicationTitle(QStringLiteral("Сочтилка"));
+    LoadWindowFaces();
     QApplication::setFont(WindowFont());
+    LoadQtTranslations();
 }
 
 int RunProgram(int argc, char** argv) {

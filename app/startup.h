@@ -33,7 +33,8 @@ public:
     std::unique_ptr<TForm4> help;
 };
 
-// The application's look, title and font, for every task that opens a window.
+// The application's look, title and font, and Qt's own texts in Russian, for every task that
+// opens a window.
 void DressApplication();
 
 // The whole program: the common library, the title, the windows, the message loop.
