@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package end to end: built in a scratch copy of the tree (the tree stays clean), which
-# runs the tests that need no display, checked by lintian, installed with its dependencies, and
-# played as an unprivileged user made for the purpose (packaging/play-installed.sh, as the
-# package's autopkgtest does). The package is purged afterwards, also when something failed, and
+# The Debian package end to end: built in a scratch copy of the tree (the tree stays clean),
+# checked by lintian, installed with its dependencies, and played as an unprivileged user made for
+# the purpose (packaging/play-installed.sh, as the package's autopkgtest does). It is built without
+# its tests (DEB_BUILD_OPTIONS=nocheck): they are the programs that scripts/test.sh has just built
+# from the same tree and run in the build folder; a plain dpkg-buildpackage still runs them. The package is purged afterwards, also when something failed, and
 # must go without a warning.
 # Argument: the build folder that holds the end-to-end driver (default: build). Run as root.
 set -euo pipefail
@@ -35,7 +36,8 @@ trap cleanup EXIT
 echo "== Debian package: build"
 mkdir "$work/sochtilka"
 tar -c --exclude=./.git --exclude='./build*' --exclude=./.cache . | tar -x -C "$work/sochtilka"
-if ! (cd "$work/sochtilka" && dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1; then
+if ! (cd "$work/sochtilka" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log" >&2
     fail "dpkg-buildpackage failed"
 fi
