@@ -1,9 +1,10 @@
 #include "app/filesfolder.h"
 
+#include <optional>
+
 #include "platform/platformfiles.h"
 #include "settings/historylog.h"
 #include "settings/settingsfile.h"
-#include "textfiles/keyedlines.h"
 #include "textfiles/paths.h"
 #include "textfiles/textfiles.h"
 
@@ -28,10 +29,27 @@ struct FilesPlace {
     std::string fallback;
 };
 
+// The first line of the mark beside the program, empty for an empty mark; nothing without one.
+// Read without a lock, which would make a lock file beside the program where its folder can be
+// written (by an administrator on Windows): the mark is written once, by the install.
+std::optional<std::string> SystemInstallMark(const std::string& programFolder) {
+    std::optional<std::string> first;
+    const LinesRead read =
+        ReadFinishedLines(JoinPath(programFolder, kSystemInstallMark), [&](std::string_view line) {
+            if (!first) {
+                first = std::string(line);
+            }
+        });
+    if (read != LinesRead::Read) {
+        return std::nullopt;
+    }
+    return first.value_or(std::string());
+}
+
 FilesPlace DecideFilesPlace(const std::string& programFolder, const std::string& dataHome,
                             const std::string& applicationId) {
-    LineList mark;
-    const bool systemInstall = LoadLines(mark, JoinPath(programFolder, kSystemInstallMark));
+    const std::optional<std::string> mark = SystemInstallMark(programFolder);
+    const bool systemInstall = mark.has_value();
     const std::string program = platform::NativeFolder(programFolder, true);
     const bool programWritable = !systemInstall && platform::MayCreateFilesIn(program);
     if (programWritable && platform::IsOwnFolder(program)) {
@@ -44,7 +62,7 @@ FilesPlace DecideFilesPlace(const std::string& programFolder, const std::string&
         return {nowhere, false, {}, {}};
     }
     return {platform::NativeFolder(JoinPath(dataHome, applicationId), true), true,
-            systemInstall ? LineAt(mark, 0) : programFolder, nowhere};
+            systemInstall ? *mark : programFolder, nowhere};
 }
 
 }  // namespace
