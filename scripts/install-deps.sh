@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev     # Qt 6 Widgets
     libx11-dev libxcb1-dev     # the fade's steps sent to the X server as they are made
     fonts-liberation2          # Liberation Sans, the face of the windows and the grid
+    qt6-translations-l10n      # Qt's own texts (context menus, standard buttons) in Russian
 )
 if [ "${1:-}" != play ]; then
     packages+=(
@@ -24,6 +25,8 @@ if [ "${1:-}" != play ]; then
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
         ninja-build zip unzip      # ... and Qt and the whole game, laid out in a zip
         zstd                       # ... Qt for Windows unpacked from an archive of it
+        nsis                       # ... and its installer
+        fonts-wine                 # ... and Windows' raster "MS Sans Serif" in the wine prefix
         build-essential debhelper dpkg-dev lintian  # the Debian package built and checked
     )
 fi

@@ -17,7 +17,6 @@ source=$PWD
 cache=${SOCH_CACHE:-/var/cache/sochtilka}
 toolchain=$source/cmake/mingw-w64.cmake
 jobs=$(nproc)
-zip_name=sochtilka-windows.zip
 
 # The Qt the host's tools come from: its moc, rcc and uic build the Windows Qt, so both must be
 # of the same version.
@@ -152,17 +151,42 @@ copy_imported_dlls() {
     done
 }
 
+# The game's version, as CMake has it, names the zip and the installer.
+version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
 # What a player unpacks: the program, the windows platform plugin (Fusion, the game's style, is
-# built into Qt's widgets), the DLLs they need. No fonts: Windows has "MS Sans Serif".
+# built into Qt's widgets), the DLLs they need; the face of every text, which the program loads
+# from "fonts" (Liberation Sans, with its licence), since Windows' own "MS Sans Serif" is a raster
+# face without Cyrillic; Qt's own texts in Russian, which it loads from "translations".
 lay_out() {
-    local build=$1 folder=$1/sochtilka zip=$1/$zip_name
-    rm -rf "$folder" "$zip"
-    mkdir -p "$folder/platforms"
+    local build=$1 folder=$1/sochtilka zip_name
+    zip_name=sochtilka-$(version "$build")-windows.zip
+    rm -rf "$folder" "$build"/sochtilka-*-windows.zip
+    mkdir -p "$folder/platforms" "$folder/fonts" "$folder/translations"
     cp "$build/app/sochtilka.exe" "$folder/"
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     copy_imported_dlls "$folder"
     x86_64-w64-mingw32-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
+    cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold}.ttf "$folder/fonts/"
+    cp /usr/share/doc/fonts-liberation2/copyright "$folder/fonts/LICENSE.txt"
+    cp "$(/usr/lib/qt6/bin/qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_ru.qm" "$folder/translations/"
     (cd "$build" && zip -q -r -9 "$zip_name" "${folder##*/}")
+}
+
+# The installer beside the zip, of the same folder: the uninstaller deletes the files it lists
+# (no folder is removed with what it holds), the deepest folders first.
+make_installer() {
+    local build=$source/$1 folder=$source/$1/sochtilka files=$source/$1/installer-files.nsh
+    rm -f "$build"/sochtilka-*-setup.exe
+    (
+        cd "$folder"
+        find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|'
+        find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|'
+    ) >"$files"
+    makensis -V2 -DFOLDER="$folder" -DFILES="$files" \
+        -DOUTFILE="$build/sochtilka-$(version "$build")-setup.exe" "$build/installer.nsi"
 }
 
 # A wine of its own in the build folder: no Mono or Gecko offer, no debug chatter, the DLLs found
@@ -179,30 +203,122 @@ start_wine() {
     xvfb=$!
     read -r number <"$told" && rm "$told"
     export DISPLAY=:$number
+    # A Windows machine has none of Linux's fonts, so wine is shown none (it would list them in the
+    # prefix for good, and a prefix made so is made anew): the program draws with the faces of its
+    # own folder and with wine's Windows fonts (Debian's fonts-wine), as on Windows.
+    export FONTCONFIG_FILE=$source/$1/no-linux-fonts.conf
+    printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+        "$source/$1/fontconfig-cache" >"$FONTCONFIG_FILE"
     mkdir -p "$WINEPREFIX"
     # A server still ending from an earlier run would take the first programs with it.
     wineserver -w
+    if grep -qF 'Z:\\usr\\share\\fonts' "$WINEPREFIX/system.reg" 2>/dev/null; then
+        rm -rf "$WINEPREFIX" && mkdir "$WINEPREFIX"
+    fi
     wineserver -p </dev/null >/dev/null 2>&1
     trap 'wineserver -k || true; kill $xvfb' EXIT
     /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 }
 
-# The Windows builds of the tests under wine, the windows offscreen; then the program as a player
-# unpacks it, played by the Linux build's end-to-end test on an X server of its own.
-test_windows() {
-    local build=$1 played=$1/played
-    start_wine "$build"
-    ctest --test-dir "$build" --output-on-failure -j"$jobs"
-    # The next wine program starts a server for the end-to-end test's display.
+# A Windows test program run from the folder a player unpacked, as the game runs there: with Qt's
+# windows platform, and with that folder's DLLs, faces and Qt translations (Qt's test library, which
+# the zip lacks, from where it was built).
+test_beside_game() {
+    local folder=$1 test=$2
+    cp "build-windows/tests/$test.exe" "$folder/"
+    cmake -DWINE=/usr/lib/wine/wine64 -DPROGRAM="$folder/$test.exe" -DLOG="$folder/../$test.log" \
+        -P tests/underwine.cmake
+    rm "$folder/$test.exe"
+}
+
+# The Linux build's end-to-end test, which plays the Windows program under wine on an X server
+# of its own; the wine server is ended first, so that the next wine program starts one for that
+# display. Only the DLLs beside the program: none from where they were built.
+play_windows_program() {
     wineserver -k || true
     wineserver -w
+    env -u WINEPATH ENDTOEND_WINDOWS_PROGRAM="$1" ENDTOEND_WINDOWS_FILES="${2:-}" \
+        QT_QPA_PLATFORM=offscreen build/tests/endtoend/tst_endtoend
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The installer as an administrator runs it on many machines, silently; the installed game played
+# as a player starts it, its files in the player's own data folder; then the silent uninstall,
+# which leaves the player's files and nothing else.
+test_installer() {
+    local build=$1 wine=/usr/lib/wine/wine64 app_id key local_data
+    app_id=$(sed -n 's/^SOCH_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+    key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
+    local installed="$WINEPREFIX/drive_c/Program Files/Сочтилка"
+    local shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Сочтилка.lnk"
+    local_data=$($wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')
+    local data
+    data=$($wine winepath -u "$local_data" | tr -d '\r')/$app_id
+    rm -rf "$installed" "$data"
+
+    echo "== Windows installer: silent install"
+    $wine "$build"/sochtilka-*-setup.exe /S || fail "the silent install failed"
+    [ -f "$installed/sochtilka.exe" ] || fail "nothing installed in $installed"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+    [ -f "$installed/uninstall.exe" ] && [ -f "$installed/system-install" ] ||
+        fail "no uninstaller or no mark of an install for all users in $installed"
+    diff <(cd "$build/sochtilka" && find . | sort) \
+        <(cd "$installed" && find . ! -name uninstall.exe ! -name system-install | sort) ||
+        fail "the install does not hold what the zip holds"
+    local entry=$build/uninstall-entry.reg
+    $wine reg export "$key" "$($wine winepath -w "$entry" | tr -d '\r')" /y >/dev/null ||
+        fail "no uninstall entry $key"
+    local registered
+    registered=$(iconv -f UTF-16LE -t UTF-8 "$entry" | tr -d '\r')
+    for value in '"DisplayName"="Сочтилка"' "\"DisplayVersion\"=\"$(version "$build")\"" \
+        '"QuietUninstallString"="\"C:\\Program Files\\Сочтилка\\uninstall.exe\" /S"'; do
+        grep -qxF "$value" <<<"$registered" || fail "the uninstall entry lacks $value: $registered"
+    done
+
+    echo "== Windows installer: the installed game played"
+    local before
+    before=$(cd "$installed" && find . | sort)
+    play_windows_program "$installed/sochtilka.exe" "$data"
+    [ "$(cd "$installed" && find . | sort)" = "$before" ] ||
+        fail "the game wrote beside the installed program"
+
+    echo "== Windows installer: silent uninstall"
+    $wine "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+    # It goes on from a copy of itself, so that it can remove itself: waited for with every wine
+    # program.
+    wineserver -w
+    [ ! -e "$installed" ] || fail "the uninstall left $installed: $(ls -A "$installed")"
+    [ ! -e "$shortcut" ] || fail "the uninstall left the Start-menu shortcut"
+    ! $wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the entry $key"
+    # The game's files, and the lock file that the game keeps beside them on Windows.
+    [ "$(ls -A "$data" | grep -vxF .sochtilka.lock)" = "$(printf '%s\n' История.txt Программа.ini)" ] ||
+        fail "the player's data folder holds other than the player's files: $(ls -A "$data")"
+    echo "Windows installer: installed silently, played, uninstalled silently, the player's files kept"
+}
+
+# The Windows builds of the tests under wine, the windows offscreen, with Windows' raster
+# "MS Sans Serif" in the prefix (sserife.fon, its Western form without Cyrillic, from wine's own
+# fonts); then the program as a player unpacks it: the tests of its faces, Qt texts and program file
+# from its folder, and a game played end to end; then the installer.
+test_windows() {
+    local build=$1 played=$1/played test
+    start_wine "$build"
+    cp /usr/share/wine/fonts/sserife.fon "$WINEPREFIX/drive_c/windows/Fonts/"
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
     rm -rf "$played" && mkdir -p "$played"
-    unzip -q "$build/$zip_name" -d "$played"
+    unzip -q "$build"/sochtilka-*-windows.zip -d "$played"
+    for test in tst_faces tst_qttranslations tst_programfile; do
+        test_beside_game "$played/sochtilka" "$test"
+    done
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs" --target tst_endtoend
-    # Only what the zip holds: no DLL from where they were built.
-    env -u WINEPATH ENDTOEND_WINDOWS_PROGRAM="$source/$played/sochtilka/sochtilka.exe" \
-        QT_QPA_PLATFORM=offscreen build/tests/endtoend/tst_endtoend
+    play_windows_program "$source/$played/sochtilka/sochtilka.exe"
+    make_installer "$build"
+    test_installer "$build"
 }
 
 # The Qt-free core and its tests alone, built without Qt and run under wine.
@@ -242,8 +358,11 @@ main() {
     else
         build_game build-windows Release OFF
         lay_out build-windows
+        make_installer build-windows
     fi
-    echo "$source/build-windows/$zip_name"
+    local made=$source/build-windows/sochtilka-$(version build-windows)
+    echo "$made-setup.exe"
+    echo "$made-windows.zip"
 }
 
 main "$@"

@@ -6,7 +6,9 @@
 // is bare, or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one), and
 // beside it the compositing manager that ENDTOEND_COMPOSITOR names (xcompmgr, for one). With
 // ENDTOEND_WINDOWS_PROGRAM naming sochtilka.exe in the folder a Windows player unpacks, the
-// Windows program is played instead, under wine (its prefix as WINEPREFIX gives it).
+// Windows program is played instead, under wine (its prefix as WINEPREFIX gives it); its files are
+// beside it, or in the folder ENDTOEND_WINDOWS_FILES names (the player's data folder of an
+// installed copy).
 #include <pwd.h>
 #include <unistd.h>
 
@@ -413,7 +415,7 @@ private:
         windowsProgram_.isEmpty() ? QStringLiteral("Иван") : QStringLiteral("Аня");
     X11Session session_;
     QTemporaryDir prefix_;
-    QString programFolder_;
+    QString filesFolder_;  // where the game keeps its settings and its history
     QString settingsPath_;
     QString historyPath_;
     std::unique_ptr<Player> player_;
@@ -444,22 +446,25 @@ void TestEndToEnd::initTestCase() {
     }
 
     if (!windowsProgram_.isEmpty()) {
-        // A folder as a player unpacks it, played as it is: the files go beside the program.
+        // A folder as a player unpacks it, played as it is: the files go beside the program;
+        // an installed copy keeps them in the player's data folder.
         QVERIFY2(QFileInfo::exists(kWine), "wine is missing: run scripts/install-deps.sh");
-        programFolder_ = QFileInfo(windowsProgram_).absolutePath();
+        const QString dataFolder = qEnvironmentVariable("ENDTOEND_WINDOWS_FILES");
+        filesFolder_ =
+            dataFolder.isEmpty() ? QFileInfo(windowsProgram_).absolutePath() : dataFolder;
         for (const char* file : {"Программа.ini", "История.txt"}) {
-            QFile::remove(programFolder_ + QLatin1Char('/') + QString::fromUtf8(file));
+            QFile::remove(filesFolder_ + QLatin1Char('/') + QString::fromUtf8(file));
         }
         player_ = std::make_unique<Player>(session_, QString(), windowsProgram_);
     } else {
         QVERIFY(prefix_.isValid());
         const QString launcher = Install(prefix_.path());
         QVERIFY(!launcher.isEmpty());
-        programFolder_ = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
+        filesFolder_ = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath();
         player_ = std::make_unique<Player>(session_, launcher);
     }
-    settingsPath_ = programFolder_ + QStringLiteral("/Программа.ini");
-    historyPath_ = programFolder_ + QStringLiteral("/История.txt");
+    settingsPath_ = filesFolder_ + QStringLiteral("/Программа.ini");
+    historyPath_ = filesFolder_ + QStringLiteral("/История.txt");
 }
 
 QString TestEndToEnd::Install(const QString& prefix) {
