@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the game for 64-bit Windows, as root on Debian: Qt built once from Debian's own qt6-base
 # source with mingw-w64 (kept in a cache outside the checkout), the game cross-built from this
-# tree, and a folder and a zip a Windows player unpacks and runs. The last line printed is the
-# zip's path. With "test", the Windows builds of the tests run under wine first, and the program in
-# that folder is played end to end (see test_windows). With "test-if-cached", the same when Qt is
-# in the cache already, otherwise only the Qt-free core's tests, built without Qt, and a line that
-# says so: scripts/test.sh runs this, since building Qt takes longer than the rest of its run.
+# tree, a folder and a zip a Windows player unpacks and runs, and an installer of the same folder.
+# The last two lines printed are the installer's and the zip's paths. With "test", the Windows
+# builds of the tests run under wine first, the program in that folder is played end to end, and
+# so is a silent install (see test_windows). With "test-if-cached", the same when Qt is in the
+# cache already or its archive at hand, otherwise only the Qt-free core's tests, built without Qt,
+# and a line that says so: scripts/test.sh runs this, since building Qt takes longer than the rest
+# of its run.
 #
 # SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt: one folder per version of the
 # package and of the way it is built. SOCH_QT_ARCHIVES names a folder of such folders packed
@@ -231,6 +233,23 @@ test_beside_game() {
     rm "$folder/$test.exe"
 }
 
+# The help and the version as a player reads them in a console: a window program, which has no
+# standard streams when cmd starts it, writes to the console it was started from (cmd, in a
+# terminal that script(1) gives it, started with "start /wait" so that its prompt waits); the
+# same text as the Linux program's.
+test_console() {
+    local exe option shown
+    exe=$(/usr/lib/wine/wine64 winepath -w "$1" | tr -d '\r')
+    for option in --version --help; do
+        shown=$(LANG=C.UTF-8 script -qec \
+            "/usr/lib/wine/wine64 cmd /c start /wait \"\" \"$exe\" $option" /dev/null </dev/null |
+            sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r')
+        [ "$shown" = "$(build/app/sochtilka "$option")" ] ||
+            fail "sochtilka.exe $option in a console showed: $shown"
+    done
+    echo "Windows console: --version and --help shown"
+}
+
 # The Linux build's end-to-end test, which plays the Windows program under wine on an X server
 # of its own; the wine server is ended first, so that the next wine program starts one for that
 # display. Only the DLLs beside the program: none from where they were built.
@@ -303,7 +322,8 @@ test_installer() {
 # The Windows builds of the tests under wine, the windows offscreen, with Windows' raster
 # "MS Sans Serif" in the prefix (sserife.fon, its Western form without Cyrillic, from wine's own
 # fonts); then the program as a player unpacks it: the tests of its faces, Qt texts and program file
-# from its folder, and a game played end to end; then the installer.
+# from its folder, its help and version in a console, and a game played end to end; then the
+# installer.
 test_windows() {
     local build=$1 played=$1/played test
     start_wine "$build"
@@ -316,6 +336,7 @@ test_windows() {
     done
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs" --target tst_endtoend
+    test_console "$played/sochtilka/sochtilka.exe"
     play_windows_program "$source/$played/sochtilka/sochtilka.exe"
     make_installer "$build"
     test_installer "$build"

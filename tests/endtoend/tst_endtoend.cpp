@@ -536,6 +536,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
     QVERIFY2(
         QTest::qWaitFor([&] { return GameScreen::RightEdgeClear(player.ClientArea()); }, kEdgeMs),
         "the status or the hints run into the window's right edge");
+    KeepScreenshot(*player.Window(kTitle), QStringLiteral("welcome"));
 
     const auto lines = FileLines(historyPath_);
     QVERIFY(lines.has_value());
@@ -571,6 +572,7 @@ void TestEndToEnd::playOneGame() {
                  kStepMs),
              "no verdict screen, or the wrong one");
     QVERIFY2(!statusCut, "a status line runs into the window's right edge");
+    KeepScreenshot(*player.Window(kTitle), win ? QStringLiteral("win") : QStringLiteral("loss"));
     const QString verdict = win ? QStringLiteral("   Победа! Всего \"%1\"").arg(count)
                                 : QStringLiteral("   Поражение! Правильно %1, а не %2!")
                                       .arg(count)
@@ -589,6 +591,7 @@ void TestEndToEnd::settingsChangeTheWindowSize() {
     QVERIFY2(player.WaitUntilCentred(kSettingsDialog), "the settings dialog is not centred");
     const auto dialog = player.Window(kSettingsDialog);
     QCOMPARE(dialog->rect.size(), QSize(282, 162));
+    KeepScreenshot(*dialog, QStringLiteral("settings"));
     // The width box and the height box, as a user clicks into them.
     session_.Focus(dialog->id);
     for (const auto& [box, value] :
