@@ -454,11 +454,13 @@ bool SaveLines(const LineList& lines, const std::string& path) {
 }
 
 bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
-    const std::optional<std::string> source = FileFound(LookUp(Locate(from)));
+    // Both located before looking for the source moves the current folder.
+    const Location fromAt = Locate(from);
     const Location at = Locate(to);
     if (at.name.empty()) {
         return false;  // a folder is no file, and no try makes it one
     }
+    const std::optional<std::string> source = FileFound(LookUp(fromAt));
     const std::optional<std::string> target = platform::RealPath(Joined(at.folder, at.name));
     if (!source || !target) {
         return false;

@@ -74,8 +74,8 @@ bool AppendLine(const std::string& path, const std::string& line);
 
 // Copies the file byte for byte when no file is found at the destination (both looked for as the
 // other routines look, ignoring letter case); the copy appears whole or not at all and never
-// replaces a file. False when nothing was copied. Leaves the process's current directory at one
-// of the two folders.
+// replaces a file. False when nothing was copied. Relative paths are both taken from the current
+// folder as it is at the call. Leaves the process's current directory at one of the two folders.
 bool CopyFileIfAbsent(const std::string& from, const std::string& to);
 
 // Tests count or shorten the pauses between tries; an empty function restores real pauses.

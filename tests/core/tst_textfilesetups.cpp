@@ -164,6 +164,21 @@ TEST_CASE("A relative path is taken from the current folder") {
     }
 }
 
+// A relative copy takes both its paths from the current folder as it is at the call, although
+// looking for the source moves into the source's folder.
+TEST_CASE("A relative copy takes both paths from the current folder") {
+    FileFixture files;
+    fs::create_directories(files.At("src/dst"));
+    fs::create_directory(files.At("dst"));
+    WriteBytes(files.At("src/s.txt"), "copied\r\n");
+    fs::current_path(files.Folder());
+    CHECK(CopyFileIfAbsent("src/s.txt", "dst/s.txt"));
+    CHECK(ReadBytes(files.At("dst/s.txt")) == "copied\r\n");
+    CHECK(EntryNames(files.At("src/dst")).empty());
+    fs::current_path(files.Folder());
+    CHECK_FALSE(CopyFileIfAbsent("src/s.txt", "dst/s.txt"));  // never over a file
+}
+
 #ifndef _WIN32
 
 // The program joins its folder and a file's name with a "\"; its folder's own name may hold
