@@ -435,7 +435,7 @@ LinesRead ReadFinishedLines(const std::string& path,
     }
     Tries tries;
     const bool read = tries.Run([&] {
-        LineSplitter splitter(take);
+        LineSplitter splitter(take, kLongestLine);
         return TryOf(platform::ReadPieces(*file, kFilePieceSize,
                                           [&](std::string_view piece) { splitter.Feed(piece); }));
     });

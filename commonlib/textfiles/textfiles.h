@@ -16,6 +16,10 @@
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
+// No line the game writes is longer than about a hundred bytes (a name line, the settings line),
+// nor any a player types in by hand: a read line by line skips a longer one without holding it, so
+// its memory stays one piece and this much, whatever the file holds.
+inline constexpr std::size_t kLongestLine = 4096;
 
 // The attribute values with which a directory entry counts as the file.
 inline constexpr std::array<std::uint32_t, 38> AcceptedAttributes = {
@@ -49,8 +53,9 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
 
 enum class LinesRead { Read, Absent, Failed };
 
-// Hands over each line that a break ends, as the file is read in pieces, never holding it whole.
-// Nothing is made, written or locked, so a reader never holds up the program that writes the file:
+// Hands over each line that a break ends, as the file is read in pieces, never holding it whole;
+// a line longer than kLongestLine is skipped. Nothing is made, written or locked, so a reader never
+// holds up the program that writes the file:
 // a save puts a whole new file in the old one's place, while this read goes on in the old one, and
 // a line being added in place has no break yet, so a last line without one is left out. After a
 // failed read the lines handed over are not the whole file.
