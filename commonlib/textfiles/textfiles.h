@@ -9,13 +9,20 @@
 #include "textfiles/linelist.h"
 
 // Small text files kept whole: read into a LineList, changed in memory, written back whole.
-// Other processes (another copy of the program among them) may hold a file for a moment, so opens
-// are retried with short random pauses. Nothing here shows a message; results say what happened.
-// A path without a folder, or with a relative one, is taken from the current folder; a path without
-// a file name names no file, and every routine refuses it at once.
+// Other processes (another copy of the program among them) may hold a file for a moment, so what
+// another process can end (its lock, its hold on the file), or a right not given yet, is tried
+// again with short random pauses; what no try changes (a read-only file system, an entry that is
+// not a file, no such folder, too many links, no room, the size limit) fails at once. Nothing here
+// shows a message; results say what happened. A path without a folder, or with a relative one, is
+// taken from the current folder; a path without a file name names no file, and every routine
+// refuses it at once.
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
+// A wait for the lock while other copies keep changing the file goes on past kFileTries, so that
+// copies taking turns are all served, but no call makes more tries than this in all: with pauses
+// of 0 to 9 ms, about 5.4 seconds, at most 10.8.
+inline constexpr int kLockTries = 4 * kFileTries;
 // No line the game writes is longer than about a hundred bytes (a name line, the settings line),
 // nor any a player types in by hand: a read line by line skips a longer one without holding it, so
 // its memory stays one piece and this much, whatever the file holds.
