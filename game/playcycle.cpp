@@ -3,7 +3,7 @@
 #include "game/countdown.h"
 #include "game/gamelayout.h"
 #include "game/gametext.h"
-#include "settings/playername.h"
+#include "history/playername.h"
 #include "textfiles/strtointloose.h"
 #include "windows/cp1251text.h"
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "settings/historyfigures.h"
-#include "settings/settingsadvice.h"
+#include "history/historyfigures.h"
+#include "progress/settingsadvice.h"
 #include "tests/support/filebytes.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "game/verdicts.h"
-#include "settings/historylog.h"
+#include "history/historylog.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fixedmoment.h"
 #include "textfiles/textfiles.h"

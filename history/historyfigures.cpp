@@ -1,10 +1,10 @@
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 
 #include <charconv>
 #include <cstdint>
 
+#include "history/playername.h"
 #include "settings/applysettings.h"
-#include "settings/playername.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 

@@ -1,10 +1,10 @@
-#include "app/progresstexts.h"
+#include "progress/progresstexts.h"
 
 #include <QStringList>
 #include <cmath>
 
+#include "progress/settingsadvice.h"
 #include "settings/applysettings.h"
-#include "settings/settingsadvice.h"
 
 namespace {
 

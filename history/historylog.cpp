@@ -1,4 +1,4 @@
-#include "settings/historylog.h"
+#include "history/historylog.h"
 
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"

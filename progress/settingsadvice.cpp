@@ -1,4 +1,4 @@
-#include "settings/settingsadvice.h"
+#include "progress/settingsadvice.h"
 
 #include <algorithm>
 #include <cmath>
