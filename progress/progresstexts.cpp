@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "progress/settingsadvice.h"
-#include "settings/applysettings.h"
+#include "settings/settingtable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "settings/applysettings.h"
+#include "settings/settingtable.h"
 
 namespace {
 
