@@ -1,7 +1,7 @@
 #include "app/filesfolder.h"
 
+#include "history/historylog.h"
 #include "platform/platformfiles.h"
-#include "settings/historylog.h"
 #include "settings/settingsfile.h"
 #include "textfiles/keyedlines.h"
 #include "textfiles/paths.h"

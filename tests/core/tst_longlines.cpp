@@ -15,7 +15,7 @@
 #include "tests/core/filefixture.h"
 #include "textfiles/textfiles.h"
 #ifdef SOCH_WITH_HISTORY_FIGURES
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 #endif
 
 namespace fs = std::filesystem;
