@@ -1,5 +1,6 @@
-// Copies of the program sharing their files: a file another copy holds, waits for the folder's
-// lock, appends from many copies at once, a copy killed while saving.
+// Copies of the program sharing their files: a file another copy holds, whatever else happens in
+// the folder, waits for a file's lock, a read that holds up no save, appends from many copies at
+// once, a copy killed while saving.
 
 #include <algorithm>
 #include <map>
