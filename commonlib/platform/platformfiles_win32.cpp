@@ -646,10 +646,15 @@ WriteOutcome ReplacementFile::Commit() {
             return Flushed(target) ? WriteOutcome::Done : WriteOutcome::Unflushed;
         }
         const DWORD error = GetLastError();
-        // Only a file system that has no such call (some network shares) is left to the rename
-        // below; any other refusal leaves the old file whole, as the rename's would.
-        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION &&
-            error != ERROR_INVALID_PARAMETER) {
+        // A file system that has no such call (some network shares) is left to the rename below,
+        // and so is a replacement the call could not move in after it had taken the old file
+        // away: the new content is then only under the temporary name. Any other refusal leaves
+        // the old file whole, as the rename's would.
+        const bool leftToRename = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+                                  error == ERROR_INVALID_PARAMETER ||
+                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        if (!leftToRename) {
             DeleteFileW(temporary.c_str());
             return RefusedReplacement(target, error);
         }
