@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "history/historylog.h"
 #include "platform/platformfiles.h"
-#include "settings/historylog.h"
 #include "settings/settingsfile.h"
 #include "textfiles/paths.h"
 #include "textfiles/textfiles.h"

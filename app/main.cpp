@@ -5,7 +5,7 @@
 #include "platform/platformfiles.h"
 
 int main(int argc, char** argv) {
-    platform::FailDriveErrorsQuietly();
+    platform::FailFileErrorsQuietly();
     platform::WriteStandardStreamsAsBytes();
     const Command command = ReadCommandLine({argv, argv + argc});
     switch (command.task) {

@@ -5,12 +5,12 @@
 
 #include "app/filesfolder.h"
 #include "app/printout.h"
-#include "app/progresscsv.h"
-#include "app/progresswindow.h"
 #include "app/startup.h"
 #include "app/windowicon.h"
-#include "app/windowsystem.h"
+#include "progress/progresscsv.h"
+#include "progress/progresswindow.h"
 #include "textfiles/paths.h"
+#include "windows/windowsystem.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::optional<HistoryFigures> ReadPlayersHistory() {
 }  // namespace
 
 int RunProgressWindow(int argc, char** argv) {
-    ChooseWindowSystem();
+    ChooseWindowSystem(QStringLiteral(SOCH_APP_ID));
     QApplication application(argc, argv);
     DressApplication();
     SetApplicationIcon();

@@ -10,14 +10,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/flushwindowsystem.h"
-#include "app/paintedfade.h"
-#include "app/windowblending.h"
 #include "game/gamewindow.h"
 #include "windows/apptitle.h"
+#include "windows/paintedfade.h"
 #include "windows/screenpicture.h"
 #include "windows/titlebar.h"
 #include "windows/windowhabits.h"
+#include "windows/windowsystem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/pacedtimer.h"
+#include "windows/pacedtimer.h"
 
 class PaintedFade;
 class QLabel;

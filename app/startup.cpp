@@ -9,13 +9,13 @@
 #include "app/filesfolder.h"
 #include "app/qttranslations.h"
 #include "app/windowicon.h"
-#include "app/windowsystem.h"
 #include "textfiles/paths.h"
 #include "textfiles/randomgen.h"
 #include "windows/apptitle.h"
 #include "windows/classiclook.h"
 #include "windows/librarystart.h"
 #include "windows/windowfont.h"
+#include "windows/windowsystem.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void DressApplication() {
 }
 
 int RunProgram(int argc, char** argv) {
-    ChooseWindowSystem();
+    ChooseWindowSystem(QStringLiteral(SOCH_APP_ID));
     QApplication application(argc, argv);
     StartCommonLibrary(QStringLiteral(":/author.png"));
     DressApplication();

@@ -5,8 +5,9 @@
 # showing a 400 x 300 picture; CPU while the game idles on its welcome screen against a minimal Qt
 # program running the game's 100 ms tick; wake-ups a second on the welcome screen and with a
 # dialog open against that bare picture window; CPU while the cubes of a full 10 x 10 and 20 x 15
-# grid are shown against that welcome screen; the game's tick; and the file routines against raw
-# reads and writes. Takes a few minutes; run it on a quiet machine.
+# grid are shown against that welcome screen; the game's tick; the file routines against raw
+# reads and writes; and the start with a FIFO for its settings against a normal one. Takes a few
+# minutes; run it on a quiet machine.
 # Usage: bench/figures.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,3 +27,5 @@ echo
 "$build/bench/sochtilka_bench" TextFiles
 echo
 "$build/bench/sochtilka_bench" HistoryFigures
+echo
+"$build/bench/sochtilka_bench" StartFiles

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "bench/benchmarkregistry.h"
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 

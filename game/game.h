@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/playcycle.h"
+#include "history/historylog.h"
 #include "settings/gamesettings.h"
-#include "settings/historylog.h"
 #include "settings/settingsfile.h"
 
 // Where a run keeps its two files; start-up alone decides.

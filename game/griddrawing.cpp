@@ -126,6 +126,25 @@ const QImage& CubePicture(qreal ratio) {
     return picture;
 }
 
+// The welcome's two lines stand where the game has always put them: each about centred on the
+// grid by the half-width it had in the classic face (the greeting about 290 pixels wide in its 18
+// points, the title about 320 in its 40), the title about centred in height too; never left of
+// the grid's edge, and the title never over the greeting, which ends about 35 pixels down.
+struct WelcomePlace {
+    int halfWidth;
+    int top;
+    int halfHeight;  // 0: at the top alone
+};
+constexpr WelcomePlace kGreetingPlace{145, 5, 0};
+constexpr WelcomePlace kTitlePlace{160, 40, 30};
+
+QPoint WelcomeAt(const WelcomePlace& place, QSize grid) {
+    const int top = place.halfHeight == 0
+                        ? place.top
+                        : std::max(place.top, grid.height() / 2 - place.halfHeight);
+    return QPoint(std::max(0, grid.width() / 2 - place.halfWidth), top);
+}
+
 }  // namespace
 
 QImage MakeGridImage(QSize size, qreal pixelRatio) {
@@ -167,12 +186,9 @@ bool DrawCube(QImage& grid, int column, int row, const QString& text) {
 
 bool DrawWelcome(QImage& grid, const QString& title) {
     const QSize size = grid.deviceIndependentSize().toSize();
-    const int width = size.width();
-    const int height = size.height();
     const QStringList lines = WelcomeLines(title);
-    return WriteTexts(grid, {QPoint(std::max(0, width / 2 - 145), 5), lines[0], 18, kBlue, kWhite},
-                      {QPoint(std::max(0, width / 2 - 160), std::max(40, height / 2 - 30)),
-                       lines[1], 40, kRed, kLime});
+    return WriteTexts(grid, {WelcomeAt(kGreetingPlace, size), lines[0], 18, kBlue, kWhite},
+                      {WelcomeAt(kTitlePlace, size), lines[1], 40, kRed, kLime});
 }
 
 bool DrawVerdict(QImage& grid, const Verdict& verdict, const Outcome& outcome) {

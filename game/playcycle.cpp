@@ -3,7 +3,7 @@
 #include "game/countdown.h"
 #include "game/gamelayout.h"
 #include "game/gametext.h"
-#include "settings/playername.h"
+#include "history/playername.h"
 #include "textfiles/strtointloose.h"
 #include "windows/cp1251text.h"
 
@@ -101,7 +101,7 @@ void PlayCycle::TickDeciding(PlayView& view) {
     if (Now() > deadline_) {
         verdict_ = &VerdictOn(outcome_);
         state_ = GameState::Judged;
-        history_.Record(FillVerdictText(verdict_->history, outcome_, kLineBreak));
+        history_.RecordVerdict(*verdict_->history, outcome_.cubeCount, outcome_.playerAnswer);
     }
     view.SetStatus(Status(u"{name}!{break}Посмотрим правильный ответ..."));
 }

@@ -8,8 +8,8 @@
 #include "game/gamestate.h"
 #include "game/playview.h"
 #include "game/verdicts.h"
+#include "history/historylog.h"
 #include "settings/gamesettings.h"
-#include "settings/historylog.h"
 #include "windows/clock.h"
 
 // The counting game without its window: the play state, the player's name, the current grid and

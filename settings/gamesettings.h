@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The four numbers a game is played with; the run's Game owns them.
+// The numbers a game is played with, one per row of the setting table (settings/settingtable.h);
+// the run's Game owns them.
 struct GameSettings {
     std::int32_t dlinax = 7;  // grid width in cells
     std::int32_t dlinay = 5;  // grid height in cells

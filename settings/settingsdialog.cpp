@@ -8,7 +8,8 @@
 #include <QShowEvent>
 #include <QSlider>
 
-#include "settings/applysettings.h"
+#include "settings/settingtable.h"
+#include "textfiles/strtointloose.h"
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
 #include "windows/screentext.h"
@@ -39,8 +40,9 @@ void FitTextToEnd(QLabel* label, qreal right) {
     label->adjustSize();
 }
 
-QLineEdit* AddEdit(QWidget* parent, int left, int top) {
+QLineEdit* AddEdit(QWidget* parent, const char* name, int left, int top) {
     auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
     edit->setGeometry(left, top, 41, 21);
     return edit;
 }
@@ -68,13 +70,13 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     Button1->setDefault(true);
     Button2 = AddButton(this, QStringLiteral("Отмена"), 104);
     Button3 = AddButton(this, QStringLiteral("Применить"), 192);
-    Edit1 = AddEdit(this, 176, 8);
-    Edit2 = AddEdit(this, 232, 8);
-    Edit3 = AddEdit(this, 232, 32);
+    Edit1 = AddEdit(this, "Edit1", 176, 8);
+    Edit2 = AddEdit(this, "Edit2", 232, 8);
+    Edit3 = AddEdit(this, "Edit3", 232, 32);
 
     TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(8, 72, 265, 30);
-    TrackBar1->setRange(kHardestLegko, kEasiestLegko);
     // A click beside the handle moves it two steps rather than to the far end.
     TrackBar1->setPageStep(2);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
@@ -99,6 +101,13 @@ TForm3::TForm3(const GameSettings& settings, std::function<void(const GameSettin
     Edit3->setAccessibleName(LabelName(Label2->text()));
     TrackBar1->setAccessibleName(LabelName(Label3->text()));
 
+    // A bar keeps its setting within the setting's range by itself.
+    for (const SettingRow& row : kSettingTable) {
+        if (auto* bar = qobject_cast<QSlider*>(ControlOf(row))) {
+            bar->setRange(row.lowest, row.highest);
+        }
+    }
+
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::reject);
     connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
@@ -119,11 +128,22 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+QWidget* TForm3::ControlOf(const SettingRow& row) const {
+    auto* control = findChild<QWidget*>(QLatin1String(row.control), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(qobject_cast<QLineEdit*>(control) != nullptr ||
+             qobject_cast<QSlider*>(control) != nullptr);
+    return control;
+}
+
 void TForm3::FormShow() {
-    Edit1->setText(QString::number(settings_.dlinax));
-    Edit2->setText(QString::number(settings_.dlinay));
-    Edit3->setText(QString::number(settings_.tim));
-    TrackBar1->setValue(settings_.legko);
+    for (const SettingRow& row : kSettingTable) {
+        QWidget* control = ControlOf(row);
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            box->setText(QString::number(settings_.*row.field));
+        } else {
+            static_cast<QSlider*>(control)->setValue(settings_.*row.field);
+        }
+    }
 }
 
 void TForm3::Button1Click() {
@@ -138,7 +158,17 @@ void TForm3::Button3Click() {
 
 bool TForm3::ApplyReportingErrors() {
     return RunReportingErrors([this] {
-        apply_(SettingsFromBoxes(ToCp1251(Edit1->text()), ToCp1251(Edit2->text()),
-                                 ToCp1251(Edit3->text()), TrackBar1->value()));
+        // Every box is converted before any value is taken, so a box too long to convert throws
+        // ConversionError and leaves the game's settings whole.
+        GameSettings chosen;
+        for (const SettingRow& row : kSettingTable) {
+            QWidget* control = ControlOf(row);
+            if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                chosen.*row.field = StrToInt32Loose(ToCp1251(box->text()));
+            } else {
+                chosen.*row.field = static_cast<QSlider*>(control)->value();
+            }
+        }
+        apply_(ClampedSettings(chosen));
     });
 }

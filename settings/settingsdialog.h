@@ -11,9 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+struct SettingRow;
 
 // The settings dialog, shown modally by the game window's "Параметры..." command. It shows the
-// game's settings and hands the boxes' values to `apply` each time they are applied.
+// game's settings, each in the control its row of the setting table names, and hands the controls'
+// values to `apply` each time they are applied.
 class TForm3 : public QDialog {
     Q_OBJECT
 
@@ -38,6 +40,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The box or bar that shows the setting of the row.
+    QWidget* ControlOf(const SettingRow& row) const;
     void FormShow();
     void Button1Click();
     void Button3Click();

@@ -2,34 +2,14 @@
 
 #include <QGuiApplication>
 #include <QStringList>
-#include <array>
-#include <cstdint>
 
+#include "settings/settingtable.h"
 #include "textfiles/keyedlines.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/apptitle.h"
 #include "windows/cp1251text.h"
 #include "windows/errorbox.h"
-
-namespace {
-
-struct SettingKey {
-    const char* key;
-    std::int32_t GameSettings::*field;
-
-    // A missing line takes the value a game starts with.
-    std::string Fallback() const { return std::to_string(GameSettings{}.*field); }
-};
-
-constexpr std::array<SettingKey, 4> kSettingKeys = {{
-    {"dlinax=", &GameSettings::dlinax},
-    {"dlinay=", &GameSettings::dlinay},
-    {"tim=", &GameSettings::tim},
-    {"legko=", &GameSettings::legko},
-}};
-
-}  // namespace
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
@@ -42,7 +22,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
     const QString title = ApplicationTitle();
     lines_ = {ToCp1251(QStringLiteral("[Программа: %1]").arg(title)), "",
               ToCp1251(QStringLiteral("[Настройки пользователя программы]"))};
-    for (const SettingKey& setting : kSettingKeys) {
+    for (const SettingRow& setting : kSettingTable) {
         lines_.push_back(KeyedLine(loaded, setting.key, setting.Fallback()));
     }
     // A file that already holds the normal form byte for byte is left alone: rewriting it would
@@ -54,7 +34,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
 
     GameSettings settings;
     QStringList errors;
-    for (const SettingKey& setting : kSettingKeys) {
+    for (const SettingRow& setting : kSettingTable) {
         try {
             settings.*setting.field =
                 StrToInt32Loose(GetKeyValue(lines_, setting.key, setting.Fallback()));
@@ -69,7 +49,7 @@ GameSettings SettingsFile::LoadAndNormalise() {
 }
 
 void SettingsFile::Store(const GameSettings& settings) {
-    for (const SettingKey& setting : kSettingKeys) {
+    for (const SettingRow& setting : kSettingTable) {
         SetKeyValue(lines_, setting.key, std::to_string(settings.*setting.field));
     }
     SaveLines(lines_, path_);

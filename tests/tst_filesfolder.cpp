@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/filesfolder.h"
+#include "platform/platformfiles.h"
 #include "tests/support/filebytes.h"
 #include "textfiles/textfiles.h"
 
@@ -40,14 +41,17 @@ const QByteArray kShippedHistory =
     QByteArray(200000, '\xe9');
 const QByteArray kPlayersHistory("\xc0\xed\xff :> 03.04.2026 11:00:00\r\n");
 
-// Names and bytes of every file in the folder, hidden ones too; nothing when it is not there.
-std::optional<Files> FolderContent(const QString& folder) {
+// Names and bytes of every file in the folder, hidden ones too; nothing when it is not there. In a
+// folder the game has written, the lock file that its copies take turns at may be left out.
+std::optional<Files> FolderContent(const QString& folder, bool withLockFile = true) {
     if (!QFileInfo(folder).isDir()) {
         return std::nullopt;
     }
     Files files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        files[name] = ReadBytes(folder + "/" + name);
+        if (withLockFile || name != QLatin1String(platform::kLockFileName)) {
+            files[name] = ReadBytes(folder + "/" + name);
+        }
     }
     return files;
 }
@@ -252,7 +256,7 @@ void FilesFolderTest::choice() {
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), expectedFolder);
     QCOMPARE(FolderContent(program), programBefore);
     QCOMPARE(GameFilesIn(*chosen).settings.empty(), expected == Chosen::Nowhere);
-    const std::optional<Files> dataAfter = FolderContent(dataFolder);
+    const std::optional<Files> dataAfter = FolderContent(dataFolder, false);
     if (expected != Chosen::Data) {
         QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.local")),
                  "a data folder was made that is not used");
@@ -320,7 +324,8 @@ void FilesFolderTest::systemInstallNeverWritesBesideItself() {
 
     QVERIFY(chosen.has_value());
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(*chosen)), dataFolder);
-    QCOMPARE(FolderContent(dataFolder), std::optional<Files>(Files{{kSettings, kShippedSettings}}));
+    QCOMPARE(FolderContent(dataFolder, false),
+             std::optional<Files>(Files{{kSettings, kShippedSettings}}));
     QCOMPARE(FolderContent(program), programBefore);
 
     // No data folder to be had: nothing at all, rather than the program's folder.

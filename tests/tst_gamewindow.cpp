@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <limits>
 
 #include "game/game.h"
 #include "game/gamelayout.h"
@@ -18,6 +19,7 @@
 #include "tests/support/fixedmoment.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
+#include "tests/support/historyfile.h"
 #include "tests/support/keytyping.h"
 #include "tests/support/modalwindow.h"
 #include "textfiles/textfiles.h"
@@ -124,6 +126,18 @@ QString CutControl(const TForm2& window) {
         }
     }
     return {};
+}
+
+// The widest answer that earns the verdict for a grid of `cubes`: a number no grid holds where the
+// verdict is given for one, else the verdict's example moved to this count.
+QString WidestAnswerFor(const Verdict& verdict, int cubes) {
+    const int moved = cubes + verdict.example.playerAnswer - verdict.example.cubeCount;
+    for (const int answer : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        if (&VerdictOn({QString(), cubes, answer}) == &verdict) {
+            return QString::number(answer);
+        }
+    }
+    return QString::number(moved);
 }
 
 }  // namespace
@@ -239,8 +253,7 @@ QList<QPoint> GameWindowTest::PlayUntilTheAnswer(TForm2& window) {
 }
 
 QStringList GameWindowTest::HistoryLines() const {
-    const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
-    return FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
+    return CrLfLines(dir_->filePath(QStringLiteral("История.txt"))).value_or(QStringList{"<torn>"});
 }
 
 void GameWindowTest::creation_data() {
@@ -283,7 +296,7 @@ void GameWindowTest::creation() {
     QCOMPARE(game_->cycle().stateWord(), QStringLiteral("0"));
     QCOMPARE(errors_.size(), errorBoxes);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Программа.ini"))));
-    QCOMPARE(HistoryLines(), QStringList{QString()});  // made, still empty
+    QCOMPARE(HistoryLines(), QStringList{});  // made, still empty
     QVERIFY(window->Timer1->interval() == 100);
 }
 
@@ -603,8 +616,6 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
 
     const int cubes = columns * rows;
     for (const Verdict& verdict : Verdicts()) {
-        // The right count, or else a number no grid holds.
-        const bool right = &VerdictOn({nameAnswer_, cubes, cubes}) == &verdict;
         const DateTime start = now_;
         window->N2Click();
         window->Timer1Timer();
@@ -613,7 +624,7 @@ void GameWindowTest::statusPanelStaysInsideTheWindow() {
         window->Timer1Timer();
         QVERIFY(window->Edit1->isVisible());
         QVERIFY2(CutControl(*window).isEmpty(), qPrintable(CutControl(*window)));
-        window->Edit1->setText(right ? QString::number(cubes) : QStringLiteral("-2147483648"));
+        window->Edit1->setText(WidestAnswerFor(verdict, cubes));
         window->Button1Click();
         window->Timer1Timer();
         QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));

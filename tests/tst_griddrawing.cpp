@@ -6,6 +6,7 @@
 #include "game/griddrawing.h"
 #include "tests/support/gamescreen.h"
 #include "tests/support/gridcolours.h"
+#include "tests/support/verdictrows.h"
 #include "windows/apptitle.h"
 
 namespace {
@@ -30,6 +31,12 @@ using ReportingDrawing = std::function<bool(QImage&)>;
 // The picture of the verdict that the play cycle gives the outcome.
 void DrawOutcome(QImage& grid, const Outcome& outcome) {
     DrawVerdict(grid, VerdictOn(outcome), outcome);
+}
+
+// The picture of the verdict of the word, for its example.
+void DrawExample(QImage& grid, std::u16string_view word) {
+    const Verdict& verdict = VerdictOfWord(word);
+    DrawVerdict(grid, verdict, ExampleOf(verdict, QStringLiteral("Аня")));
 }
 
 }  // namespace
@@ -97,12 +104,12 @@ void GridDrawingTest::drawings_data() {
         << QList<TextCheck>{{{0, 5, 240, 30}, kBlue}, {{0, 40, 240, 56}, kRed}}
         << QList<TextCheck>{};
     QTest::newRow("win") << textGrid << Drawing([](QImage& grid) {
-        DrawOutcome(grid, {QStringLiteral("Аня"), 12, 12});
+        DrawExample(grid, u"победа");
     }) << QList<PixelCheck>{{{6, 1}, kLime}, {{4, 1}, kWhite}, {{6, 36}, kLime}, {{4, 36}, kWhite}}
                          << QList<TextCheck>{{{5, 0, 331, 34}, kBlue}, {{5, 35, 331, 34}, kBlue}}
                          << QList<TextCheck>{};
     QTest::newRow("loss") << textGrid << Drawing([](QImage& grid) {
-        DrawOutcome(grid, {QStringLiteral("Аня"), 7, 0});
+        DrawExample(grid, u"поражение");
     }) << QList<PixelCheck>{{{6, 1}, kRed}, {{4, 1}, kWhite}, {{6, 36}, kRed}, {{4, 36}, kWhite}}
                           << QList<TextCheck>{{{5, 0, 331, 34}, kBlack}, {{5, 35, 331, 34}, kBlack}}
                           << QList<TextCheck>{};
@@ -161,7 +168,7 @@ void GridDrawingTest::reportsWhetherAnyPixelChanged_data() {
     for (const Verdict& verdict : Verdicts()) {
         QTest::addRow("verdict %s", qPrintable(QString::fromUtf16(verdict.stateWord)))
             << defaultGrid << ReportingDrawing([&verdict](QImage& grid) {
-                   return DrawVerdict(grid, verdict, {QStringLiteral("Аня"), 12, 7});
+                   return DrawVerdict(grid, verdict, ExampleOf(verdict, QStringLiteral("Аня")));
                });
     }
     QTest::newRow("repaint") << defaultGrid

@@ -11,6 +11,7 @@
 #include "game/gridlabel.h"
 #include "game/verdicts.h"
 #include "tests/support/gridcolours.h"
+#include "tests/support/verdictrows.h"
 #include "windows/authorwindow.h"
 
 // Run with QT_SCALE_FACTOR=2: every window is scaled to 200%. The offscreen platform is given two
@@ -85,8 +86,8 @@ void HiDpiTest::gridIsDrawnAtTheScreensResolution_data() {
         DrawWelcome(grid, QStringLiteral("Сочтилка"));
     }) << QRect(0, 0, 240, 240) << kLime;
     QTest::newRow("a verdict") << Drawing([](QImage& grid) {
-        const Outcome outcome{QStringLiteral("Аня"), 12, 13};
-        DrawVerdict(grid, VerdictOn(outcome), outcome);
+        const Verdict& loss = VerdictOfWord(u"поражение");
+        DrawVerdict(grid, loss, ExampleOf(loss, QStringLiteral("Аня")));
     }) << QRect(0, 0, 240, 70) << kRed;
 }
 

@@ -7,14 +7,13 @@
 #include <map>
 #include <thread>
 
-#include "settings/historyfigures.h"
-#include "settings/settingsadvice.h"
+#include "history/historyfigures.h"
 #include "tests/support/filebytes.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 
 // The history's figures read from real files, line shapes and line ends as old and new copies of
-// the game and hand edits leave them; and the advice drawn from them.
+// the game and hand edits leave them.
 class TestHistoryFigures : public QObject {
     Q_OBJECT
 
@@ -26,8 +25,6 @@ private slots:
     void readingChangesNothing();
     void readsWhileTheGameAppends();
     void keepsTheSettingsOfTheLastGame();
-    void advice_data();
-    void advice();
 
 private:
     QString Path() const { return dir_->filePath(QStringLiteral("История.txt")); }
@@ -70,10 +67,6 @@ QString Summary(const HistoryFigures& figures) {
                      .arg(run.wins);
     }
     return parts.join(QStringLiteral(" | "));
-}
-
-PlayerFigures PlayerWith(std::map<int, CountFigures> byCount) {
-    return {"Вася", std::move(byCount), GameSettings{}};
 }
 
 }  // namespace
@@ -278,45 +271,6 @@ void TestHistoryFigures::keepsTheSettingsOfTheLastGame() {
     const GameSettings petya = read->players[1].settings;
     QCOMPARE((std::array{petya.dlinax, petya.dlinay, petya.tim, petya.legko}),
              (std::array{5, 5, 9000, 9}));
-}
-
-void TestHistoryFigures::advice_data() {
-    QTest::addColumn<int>("rightUpTo");  // every game up to this count won, every one above lost
-    QTest::addColumn<int>("gamesPerCount");
-    QTest::addColumn<double>("fewestCubes");
-    QTest::addColumn<double>("mostCubes");
-    QTest::addColumn<int>("time");
-
-    // Counts 1 to 12 played; the aim sits a little below the last count always won.
-    QTest::newRow("wins up to 6") << 6 << 2 << 4.0 << 7.0 << 5000;
-    QTest::newRow("wins up to 10") << 10 << 2 << 7.5 << 11.0 << 5000;
-    QTest::newRow("wins nothing: one of the easiest fields and more time")
-        << 0 << 2 << 0.0 << 4.0 << 6000;
-    QTest::newRow("wins everything: a few more cubes than played")
-        << 100 << 2 << 13.0 << 18.0 << 5000;
-}
-
-void TestHistoryFigures::advice() {
-    QFETCH(int, rightUpTo);
-    QFETCH(int, gamesPerCount);
-    QFETCH(double, fewestCubes);
-    QFETCH(double, mostCubes);
-    QFETCH(int, time);
-    std::map<int, CountFigures> byCount;
-    for (int cubes = 1; cubes <= 12; ++cubes) {
-        const bool won = cubes <= rightUpTo;
-        byCount[cubes] = {gamesPerCount, won ? gamesPerCount : 0, won ? 0 : gamesPerCount, 0};
-    }
-    const std::optional<SettingsAdvice> advice = AdviseSettings(PlayerWith(byCount));
-    QVERIFY(advice);
-    QVERIFY2(advice->cubes >= fewestCubes && advice->cubes <= mostCubes,
-             qPrintable(QString::number(advice->cubes)));
-    QCOMPARE(advice->settings.tim, time);
-    const GameSettings& s = advice->settings;
-    QVERIFY(s.dlinax >= 5 && s.dlinax <= 10 && s.dlinay >= 5 && s.dlinay <= 10);
-    QVERIFY(s.legko >= 2 && s.legko <= 10);
-    // Too few games give no advice.
-    QVERIFY(!AdviseSettings(PlayerWith({{3, {kGamesForAdvice - 1, 1, 0, 0}}})));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFigures)

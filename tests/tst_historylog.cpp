@@ -2,8 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "game/verdicts.h"
-#include "settings/historylog.h"
+#include "history/historylog.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fixedmoment.h"
 #include "textfiles/textfiles.h"
@@ -15,12 +14,6 @@ namespace {
 // 05.03.2024 14:07:09 and most of a second more, which a stamp never rounds up.
 DateTime SampleMoment() {
     return After(StartMoment(), 750);
-}
-
-// The line the play cycle records for a judged game.
-void RecordVerdict(HistoryLog& log, int cubeCount, int playerAnswer) {
-    const Outcome outcome{QStringLiteral("Аня"), cubeCount, playerAnswer};
-    log.Record(FillVerdictText(VerdictOn(outcome).history, outcome, QString()));
 }
 
 }  // namespace
@@ -87,14 +80,16 @@ void HistoryLogTest::recordsAppendTheirLines_data() {
         << std::function<void(HistoryLog&)>(
                [](HistoryLog& log) { log.RecordName(QStringLiteral("%2 %1")); })
         << QStringLiteral("%2 %1 :> 05.03.2024 14:07:09");
-    QTest::newRow("win with no cube")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 0, 0); })
-        << QStringLiteral("   Победа! Всего \"0\"");
+    QTest::newRow("win with no cube") << std::function<void(HistoryLog&)>([](HistoryLog& log) {
+        log.RecordVerdict(kWinLine, 0, 0);
+    }) << QStringLiteral("   Победа! Всего \"0\"");
     QTest::newRow("loss to an empty answer")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 7, 0); })
+        << std::function<void(HistoryLog&)>(
+               [](HistoryLog& log) { log.RecordVerdict(kLossLine, 7, 0); })
         << QStringLiteral("   Поражение! Правильно 7, а не 0!");
     QTest::newRow("loss to a negative answer")
-        << std::function<void(HistoryLog&)>([](HistoryLog& log) { RecordVerdict(log, 12, -3); })
+        << std::function<void(HistoryLog&)>(
+               [](HistoryLog& log) { log.RecordVerdict(kLossLine, 12, -3); })
         << QStringLiteral("   Поражение! Правильно 12, а не -3!");
     QTest::newRow("settings") << std::function<void(HistoryLog&)>([](HistoryLog& log) {
         log.RecordSettings(GameSettings{10, 5, 1000, 2});
@@ -120,20 +115,30 @@ void HistoryLogTest::unwrittenLinesFollowLaterInOrder() {
         return QFile::setPermissions(FilePath(),
                                      on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
     };
+    // Lines told apart by their number.
+    const auto record = [this](int number) { log_->RecordVerdict(kWinLine, number, number); };
+    const auto lines = [](std::initializer_list<int> numbers) {
+        QByteArray bytes = "first\r\n";
+        for (const int number : numbers) {
+            bytes += QByteArray::fromStdString(
+                ToCp1251(QStringLiteral("   Победа! Всего \"%1\"\r\n").arg(number)));
+        }
+        return bytes;
+    };
     WriteBytes(FilePath(), "first\r\n");
     QVERIFY(readOnly(true));
-    log_->Record(QStringLiteral("a"));
-    log_->Record(QStringLiteral("b"));
-    QCOMPARE(FileBytes(), QByteArray("first\r\n"));
+    record(1);
+    record(2);
+    QCOMPARE(FileBytes(), lines({}));
     QVERIFY(readOnly(false));
-    log_->Record(QStringLiteral("c"));
-    QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\n"));
+    record(3);
+    QCOMPARE(FileBytes(), lines({1, 2, 3}));
 
     QVERIFY(readOnly(true));
-    log_->Record(QStringLiteral("d"));
+    record(4);
     QVERIFY(readOnly(false));
     log_.reset();
-    QCOMPARE(FileBytes(), QByteArray("first\r\na\r\nb\r\nc\r\nd\r\n"));
+    QCOMPARE(FileBytes(), lines({1, 2, 3, 4}));
 }
 
 QTEST_GUILESS_MAIN(HistoryLogTest)

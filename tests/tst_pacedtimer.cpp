@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/pacedtimer.h"
+#include "windows/pacedtimer.h"
 
 class PacedTimerTest : public QObject {
     Q_OBJECT

@@ -3,45 +3,15 @@
 
 #include "game/playcycle.h"
 #include "game/playview.h"
-#include "tests/support/filebytes.h"
+#include "tests/support/fakeplayview.h"
 #include "tests/support/fixedmoment.h"
+#include "tests/support/historyfile.h"
 #include "textfiles/strtointloose.h"
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
 #include "windows/cp1251text.h"
 
 namespace {
-
-// Writes down what the cycle asks of its view, as lines a test can compare.
-class FakeView : public PlayView {
-public:
-    QString AskName() override {
-        calls.append(QStringLiteral("AskName"));
-        return name;
-    }
-    void RepaintGrid() override { calls.append(QStringLiteral("RepaintGrid")); }
-    void DrawWelcome() override { calls.append(QStringLiteral("DrawWelcome")); }
-    void DrawCube(int column, int row, const QString& text) override {
-        calls.append(QStringLiteral("DrawCube %1 %2 %3").arg(column).arg(row).arg(text));
-    }
-    void DrawVerdict(const Verdict& verdict, const Outcome& outcome) override {
-        calls.append(QStringLiteral("DrawVerdict %1 %2 %3 %4")
-                         .arg(QString::fromUtf16(verdict.stateWord), outcome.playerName)
-                         .arg(outcome.cubeCount)
-                         .arg(outcome.playerAnswer));
-    }
-    void SetStatus(const QString& text) override { status = text; }
-    void SetHints(const QString& text) override { hints = text; }
-    void ShowAnswerPanel() override { calls.append(QStringLiteral("ShowAnswerPanel")); }
-    void HideAnswerPanel() override { calls.append(QStringLiteral("HideAnswerPanel")); }
-    QString AnswerText() const override { return answer; }
-
-    QString name = QStringLiteral("Аня");
-    QString answer;
-    QStringList calls;
-    QString status;
-    QString hints;
-};
 
 QStringList NumberedCubes(const CubeField& field) {
     QStringList calls;
@@ -428,12 +398,8 @@ private:
     }
 
     QStringList HistoryLines() const {
-        const QByteArray bytes = ReadBytes(dir_->filePath(QStringLiteral("История.txt")));
-        QStringList lines = FromCp1251(bytes.toStdString()).split(QStringLiteral("\r\n"));
-        if (lines.last().isEmpty()) {
-            lines.removeLast();  // after the CR LF that ends the last line
-        }
-        return lines;
+        return CrLfLines(dir_->filePath(QStringLiteral("История.txt")))
+            .value_or(QStringList{"<torn>"});
     }
 
     std::unique_ptr<QTemporaryDir> dir_;

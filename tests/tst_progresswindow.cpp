@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/progresschart.h"
-#include "app/progresstexts.h"
-#include "app/progresswindow.h"
+#include "progress/progresschart.h"
+#include "progress/progresstexts.h"
+#include "progress/progresswindow.h"
 #include "textfiles/cp1251.h"
 
 // The window «Успехи» on a small history: its figures as a screen reader gets them, the keyboard.

@@ -153,8 +153,9 @@ void SettingsFileTest::storeRewritesTheFourLines() {
 void SettingsFileTest::unreadableFileIsNotOverwritten() {
     const QByteArray original = Cp1251(QStringLiteral("dlinax=9\r\nмоя строка\r\n"));
     WriteFile(original);
-    const auto lock = platform::FolderLock::Acquire(dir_->path().toStdString() + "/", true, 0);
-    QVERIFY(lock.has_value());
+    const platform::FileLock lock =
+        platform::FileLock::Acquire(QFile::encodeName(FilePath()).toStdString(), true, 0);
+    QVERIFY(lock.state() == platform::FileLock::State::Held);
 
     SettingsFile file(Path());
     const GameSettings settings = file.LoadAndNormalise();

@@ -1,7 +1,7 @@
 // The window system the game asks Qt for, from what the player forced and the displays at hand.
 #include <QtTest>
 
-#include "app/windowsystem.h"
+#include "windows/windowsystem.h"
 
 class WindowSystemTest : public QObject {
     Q_OBJECT

@@ -32,10 +32,12 @@ std::string ProgramFolder();
 // no such folder.
 std::string PlayerDataHome();
 
-// Called once at start-up: a drive that is missing or gone (a floppy or CD drive without its disk,
-// a removed USB stick) makes the file call fail like any refusal, so a save says it failed,
-// instead of the system stopping the game with a box that asks for the disk. Nothing on POSIX.
-void FailDriveErrorsQuietly();
+// Called once at start-up: where the system would stop the program over a file call, the call fails
+// like any refusal instead, so a save says it failed and the game goes on. On Windows a drive that
+// is missing or gone (a floppy or CD drive without its disk, a removed USB stick) would ask for the
+// disk in a box; on POSIX a file grown past the account's size limit (ulimit -f) would end the
+// program with SIGXFSZ, and ignored, that signal leaves the write to fail with EFBIG.
+void FailFileErrorsQuietly();
 
 // Called once at start-up: what the program prints goes out byte for byte, as on POSIX; Windows'
 // C library would otherwise turn every LF into CR LF, and the CSV's CR LF into CR CR LF.
@@ -77,33 +79,54 @@ bool ScanFolder(const std::string& nativeFolder,
 // owner, so that nobody can lead a player's game to the player's own files.
 std::optional<std::string> RealPath(const std::string& nativePath);
 
-// What a write to the file, or a new entry in its folder, changes: two equal marks taken some time
-// apart say that nobody got anything done with the file meanwhile. Missing parts count as zero.
-using ChangeMark = std::array<std::int64_t, 5>;
+// What a write to the file changes: two equal marks taken some time apart say that nobody wrote or
+// replaced the file meanwhile. Only those who may write the file, or replace it in its folder, can
+// change it; other entries made and removed in the folder leave it as it is. Missing parts count as
+// zero.
+using ChangeMark = std::array<std::int64_t, 4>;
 ChangeMark ChangeMarkOf(const std::string& realPath);
 
-// Readers share and writers exclude each other. The lock is on the folder, which stays the same
-// object while a save replaces the file inside it; where the file system refuses locks on folders
-// (NFS), on a lock file in it, made when missing and never replaced, which everybody who may write
-// the folder may write and everybody who may read it may read.
-class FolderLock {
+// The turns that copies of the program take at a file (a real path): readers share, writers
+// exclude each other. The lock is on the lock file of the folder where the file really is, made
+// when a writer needs it and never replaced, so it stays the same object while saves replace the
+// file. A lock is taken only through a descriptor open for writing, and the lock file lets exactly
+// those who may write the folder read and write it, so an account that may only read the folder or
+// the file has nothing to lock against the player's writes. Where the folder can hold no lock file
+// (it takes no new entry) or this process may not write the one there, the file itself is locked,
+// the same way; on Windows, which writes such a file in place sharing it with nobody, nothing is.
+class FileLock {
 public:
+    enum class State {
+        Held,     // this process has it
+        Busy,     // another process has it; a later try may get it
+        Without,  // no lock can be had here (a reader that may not write, a file system that
+                  // refuses locks); the caller goes on without one, as a save replaces the file
+                  // whole
+        Refused,  // nothing can be written here (a read-only file system); no try changes that
+    };
+
     // Waits up to waitMilliseconds in the lock's queue, so that processes which only take turns
     // are all served; 0 does not wait.
-    static std::optional<FolderLock> Acquire(const std::string& nativeFolder, bool exclusive,
-                                             int waitMilliseconds);
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&& other) noexcept;
-    ~FolderLock();
+    static FileLock Acquire(const std::string& realPath, bool exclusive, int waitMilliseconds);
+    FileLock(FileLock&& other) noexcept
+        : state_(other.state_), descriptor_(std::exchange(other.descriptor_, -1)) {}
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();
+
+    State state() const { return state_; }
 
 private:
-    explicit FolderLock(int descriptor) : descriptor_(descriptor) {}
+    FileLock(State state, int descriptor) : state_(state), descriptor_(descriptor) {}
+    State state_;
     int descriptor_;
 };
 
-// The name of the lock file, for the file systems that need one.
+// The name of the lock file.
 inline constexpr const char* kLockFileName = ".sochtilka.lock";
 
+// CannotOpen: not opened now, and a later try may succeed (another program holds the file, the
+// right to read it may be given). Failed: no try will read it (not a regular file, no such folder,
+// too many links), or a read error.
 enum class ReadOutcome { Read, CannotOpen, Failed };
 
 // Opens a regular file without blocking and hands it over in pieces of pieceSize bytes, each piece
@@ -117,7 +140,8 @@ bool CreateEmptyFile(const std::string& nativePath);
 enum class WriteOutcome {
     Done,
     NotNow,       // nothing changed; a later try may succeed
-    Failed,       // nothing changed
+    Failed,       // nothing changed; no later try will do better (not a regular file, a read-only
+                  // file system, no room, a write refused for size)
     InPlaceOnly,  // nothing changed; the file can be written, but only in place
     Unflushed,    // the new content is in place, but the folder could not be flushed
 };
@@ -128,10 +152,11 @@ enum class WriteOutcome {
 // Discarded unless committed.
 class ReplacementFile {
 public:
-    // NotNow when this process may not write the target (its own right, or the read-only bit,
-    // which binds root too), when the target is not a regular file, or when no new file can be
-    // made. InPlaceOnly when the target can be written but the folder takes no new entry, or a new
-    // file could not keep the target's owner and mode.
+    // NotNow when this process may not write the target now (its own right, or the read-only
+    // bit, which binds root too; another program holds it) or no new file can be made beside it.
+    // Failed when the target is not a regular file, the file system is read-only or has no room.
+    // InPlaceOnly when the target can be written but the folder takes no new entry, or a new file
+    // could not keep the target's owner and mode.
     static ReplacementFile Create(const std::string& realPath);
     ReplacementFile(ReplacementFile&& other) noexcept
         : status_(other.status_),
@@ -146,7 +171,8 @@ public:
     // False when the bytes could not all be written.
     bool Write(std::string_view bytes);
     // Flushes the new file and puts it in the target's place; InPlaceOnly when the folder refuses
-    // the rename, Unflushed when the folder could not be flushed after it.
+    // the rename, NotNow when another program holding the target refuses it, Unflushed when the
+    // folder could not be flushed after it.
     WriteOutcome Commit();
 
 private:
@@ -166,8 +192,10 @@ private:
 // from the start and Commit cuts off what is left of the old content.
 class FileInPlace {
 public:
-    // Nothing when this process may not write the file in that way.
-    static std::optional<FileInPlace> Open(const std::string& realPath, bool atEnd);
+    // Nothing when this process may not write the file in that way; refusal then tells whether a
+    // later try may succeed (NotNow) or none will (Failed).
+    static std::optional<FileInPlace> Open(const std::string& realPath, bool atEnd,
+                                           WriteOutcome* refusal = nullptr);
     FileInPlace(FileInPlace&& other) noexcept
         : descriptor_(std::exchange(other.descriptor_, -1)),
           atEnd_(other.atEnd_),
@@ -175,8 +203,8 @@ public:
     FileInPlace& operator=(FileInPlace&& other) = delete;
     ~FileInPlace();
 
-    // Claims room for the new content first, so a full disk shows before any old byte is
-    // overwritten. False when there is no room.
+    // Claims room for the new content first, so a full disk or the size limit shows before any
+    // old byte is overwritten. False when there is no room.
     bool Reserve(std::uint64_t size);
     // The old content's last byte, or nothing for an empty file.
     std::optional<char> LastByte() const;
@@ -199,17 +227,18 @@ std::string NewFileName(unsigned long processId, unsigned number);
 bool IsNewFileName(std::string_view name);
 
 // Removes the new files that saves killed before they finished left in the folder. Called while
-// the folder's exclusive lock is held, so no save of this program is between making its new file
-// and locking it; a new file that is locked (on Windows: open, shared with nobody) belongs to a
-// writer that lives, and stays.
+// the folder's lock file is held exclusively, so no save of this program is between making its new
+// file and locking it; a new file that is locked (on Windows: open, shared with nobody) belongs to
+// a writer that lives, and stays.
 void RemoveAbandonedNewFiles(const std::string& nativeFolder);
 
 void PauseMilliseconds(int milliseconds);
 
-// Tests make a call fail as some systems make it fail: a folder that refuses locks (NFS), a folder
-// that cannot be flushed, a new file whose owner cannot be set, a folder that takes no new entry
-// (a program folder the player may not write, for one where root runs the tests).
-enum class Refusal { FolderLock, FolderFlush, KeepOwner, NewEntry };
+// Tests make a call fail as some systems make it fail: a file system that refuses locks (NFS
+// without its lock service), a folder that cannot be flushed, a new file whose owner cannot be set,
+// a folder that takes no new entry (a program folder the player may not write, for one where root
+// runs the tests).
+enum class Refusal { Lock, FolderFlush, KeepOwner, NewEntry };
 void SetRefused(Refusal call, bool refused);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -89,18 +90,17 @@ mode_t NewFileMode(const std::string& folder) {
     return privateFolder ? 0600 : 0666;
 }
 
-// A lock file shared by everybody who may use the folder: whoever may write the folder may write
-// it (an exclusive lock needs that on NFS) and whoever may only read the folder may read it, set
-// explicitly, since the first player's umask must not lock the others out.
-mode_t SharedLockMode(mode_t folder) {
+// The lock file gives reading and writing to exactly those who may write the folder, set
+// explicitly, since the first player's umask must not lock the others out; and nothing to those who
+// may only read it, who could otherwise hold a lock against the writers. The group's share needs
+// the file to be in the folder's group.
+mode_t LockFileMode(const struct stat& folder, gid_t fileGroup) {
     mode_t mode = 0600;
-    for (const mode_t shift : {3, 0}) {
-        const mode_t bits = (folder >> shift) & 07;
-        if ((bits & 03) == 03) {
-            mode |= 06 << shift;
-        } else if ((bits & 05) == 05) {
-            mode |= 04 << shift;
-        }
+    if ((folder.st_mode & 030) == 030 && fileGroup == folder.st_gid) {
+        mode |= 060;
+    }
+    if ((folder.st_mode & 03) == 03) {
+        mode |= 06;
     }
     return mode;
 }
@@ -173,6 +173,27 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// A refusal that a later try may not meet: another process holds the file or ends something it
+// needs, or the right to it may be given meanwhile (a read-only file is tried through every try).
+// Anything else (a read-only file system, no such folder, too many links, an entry that is not a
+// file, no room) stays as it is however often it is tried.
+bool LaterTryMayPass(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EAGAIN:
+        case EINTR:
+        case EBUSY:
+        case ETXTBSY:
+        case ENOENT:  // the file is being replaced or made by another process
+        case EMFILE:
+        case ENFILE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A signal that only ends a lock wait: sent to this thread alone, by a timer, while it waits.
 int WakeSignal() {
     static const int signal = [] {
@@ -204,17 +225,41 @@ void DropPendingWake(int signal) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// flock that waits at most waitMilliseconds. The timer fires again every millisecond after the
+// A lock on the whole file, held by this open file (not by the process, so two opens in one
+// process exclude each other too, and closing another descriptor of the file keeps it). Only a
+// descriptor open for writing can take the exclusive one. Where the system knows no such lock, the
+// process's own lock of the same kind, which readers and writers of other processes meet alike.
+int SetLock(int descriptor, bool exclusive, bool wait) {
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;  // from the start, to the end however far the file grows
+    const int result = fcntl(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+    if (result == 0 || errno != EINVAL) {
+        return result;
+    }
+    return fcntl(descriptor, wait ? F_SETLKW : F_SETLK, &range);
+}
+
+// Another process holds the lock; any other error means this file system refuses the lock.
+bool IsContention(int error) {
+    return error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+// A lock that waits at most waitMilliseconds. The timer fires again every millisecond after the
 // time is up, so a signal that came just before the wait began cannot leave it waiting for ever.
-bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
+bool LockWithin(int descriptor, bool exclusive, int waitMilliseconds) {
+    if (IsRefused(Refusal::Lock)) {
+        errno = ENOLCK;
+        return false;
+    }
     // Without a timer to end the wait, one try and the pause.
     const auto tryThenPause = [&] {
-        if (flock(descriptor, operation | LOCK_NB) == 0) {
+        if (SetLock(descriptor, exclusive, false) == 0) {
             return true;
         }
-        if (errno == EWOULDBLOCK && waitMilliseconds > 0) {
+        if (IsContention(errno) && waitMilliseconds > 0) {
             PauseMilliseconds(waitMilliseconds);
-            errno = EWOULDBLOCK;
+            errno = EAGAIN;
         }
         return false;
     };
@@ -243,7 +288,7 @@ bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
     bool locked = false;
     int error = 0;
     for (;;) {
-        if (flock(descriptor, operation) == 0) {
+        if (SetLock(descriptor, exclusive, true) == 0) {
             locked = true;
             break;
         }
@@ -254,13 +299,58 @@ bool LockWithin(int descriptor, int operation, int waitMilliseconds) {
     }
     timer_delete(timer);
     DropPendingWake(signal);
-    errno = error == EINTR ? EWOULDBLOCK : error;
+    errno = error == EINTR ? EAGAIN : error;
     return locked;
 }
 
-// Another process holds the lock; any other error means this file system refuses the lock.
-bool IsContention(int error) {
-    return error == EWOULDBLOCK || error == EAGAIN || error == EINTR;
+// The folder's lock file, open for reading and writing: made when missing if make says so, in the
+// folder's group and with the rights the folder gives. -1, with errno, when this process may not
+// use it (ENOENT: there is none).
+int OpenLockFile(const std::string& folder, bool make) {
+    struct stat holder;
+    if (stat(folder.c_str(), &holder) != 0) {
+        return -1;
+    }
+    const std::string path = Joined(folder, kLockFileName);
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = -1;
+    if (make && !IsRefused(Refusal::NewEntry)) {
+        descriptor = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+        if (descriptor >= 0) {
+            // The folder's group, as a folder with the set-group-ID bit would give it: a member
+            // of the group that shares the folder may hand a file of its own to that group.
+            const int given = fchown(descriptor, static_cast<uid_t>(-1), holder.st_gid);
+            static_cast<void>(given);  // otherwise the group gets no share, as the mode tells
+        }
+    }
+    if (descriptor < 0) {
+        descriptor = open(path.c_str(), kFlags);
+    }
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        errno = EINVAL;
+        return -1;
+    }
+    // One of this account's own gets the rights the folder gives now: one made by an older copy,
+    // or before the folder was shared, included.
+    const mode_t mode = LockFileMode(holder, status.st_gid);
+    if (status.st_uid == geteuid() && (status.st_mode & 07777) != mode) {
+        fchmod(descriptor, mode);
+    }
+    return descriptor;
+}
+
+// Whether the path still names the file open at descriptor, which a save may have replaced
+// between the open and the lock.
+bool StillNames(const std::string& path, int descriptor) {
+    struct stat named;
+    struct stat held;
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 }  // namespace
@@ -323,7 +413,9 @@ std::string PlayerDataHome() {
     return home + "/.local/share";
 }
 
-void FailDriveErrorsQuietly() {}
+void FailFileErrorsQuietly() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 void WriteStandardStreamsAsBytes() {}
 
@@ -408,76 +500,62 @@ std::optional<std::string> RealPath(const std::string& nativePath) {
 ChangeMark ChangeMarkOf(const std::string& realPath) {
     ChangeMark mark{};
     struct stat status;
-    if (stat(FolderOfNative(realPath).c_str(), &status) == 0) {
-        mark[0] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
-    }
     if (stat(realPath.c_str(), &status) == 0) {
-        mark[1] = static_cast<std::int64_t>(status.st_ino);
-        mark[2] = status.st_size;
-        mark[3] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
-        mark[4] = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
+        mark[0] = static_cast<std::int64_t>(status.st_ino);
+        mark[1] = status.st_size;
+        mark[2] = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
+        mark[3] = status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec;
     }
     return mark;
 }
 
-std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
-                                              int waitMilliseconds) {
-    const int operation = exclusive ? LOCK_EX : LOCK_SH;
-    int descriptor = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+FileLock FileLock::Acquire(const std::string& realPath, bool exclusive, int waitMilliseconds) {
+    const std::string folder = FolderOfNative(realPath);
+    if (!IsDirectory(folder)) {
+        return FileLock(State::Refused, -1);
+    }
+    int descriptor = OpenLockFile(folder, exclusive);
+    bool onTheFile = false;
     if (descriptor < 0) {
-        return std::nullopt;
-    }
-    const bool refused = IsRefused(Refusal::FolderLock);
-    if (!refused && LockWithin(descriptor, operation, waitMilliseconds)) {
-        return FolderLock(descriptor);
-    }
-    const int error = refused ? EBADF : errno;
-    close(descriptor);
-    if (IsContention(error)) {
-        return std::nullopt;
-    }
-    // NFS, for one, locks only files, and an exclusive lock only on a file open for writing.
-    const std::string lockFile = Joined(nativeFolder, kLockFileName);
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    descriptor = IsRefused(Refusal::NewEntry)
-                     ? -1
-                     : open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
-    if (struct stat folder; descriptor >= 0 && stat(nativeFolder.c_str(), &folder) == 0) {
-        // The folder's group, as a folder with the set-group-ID bit would give it: a member of
-        // the group that shares the folder may hand a file of its own to that group.
-        if (fchown(descriptor, static_cast<uid_t>(-1), folder.st_gid) != 0) {
-            folder.st_mode &= ~static_cast<mode_t>(070);
+        if (errno == EROFS) {
+            return FileLock(exclusive ? State::Refused : State::Without, -1);
         }
-        fchmod(descriptor, SharedLockMode(folder.st_mode));
+        // No writer has needed a lock file yet where one could be made.
+        if (errno == ENOENT && !exclusive && MayCreateFilesIn(folder)) {
+            return FileLock(State::Without, -1);
+        }
+        descriptor = open(realPath.c_str(),
+                          O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat status;
+        if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+            close(descriptor);
+            descriptor = -1;
+            errno = EINVAL;
+        }
+        if (descriptor < 0) {
+            return FileLock(errno == EROFS && exclusive ? State::Refused : State::Without, -1);
+        }
+        onTheFile = true;
     }
-    if (descriptor < 0) {
-        descriptor = open(lockFile.c_str(), O_RDWR | kFlags);
-    }
-    if (descriptor < 0 && !exclusive) {
-        descriptor = open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    }
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !LockWithin(descriptor, operation, waitMilliseconds)) {
+    if (!LockWithin(descriptor, exclusive, waitMilliseconds)) {
+        const bool busy = IsContention(errno);
         close(descriptor);
-        return std::nullopt;
+        return FileLock(busy ? State::Busy : State::Without, -1);
     }
-    return FolderLock(descriptor);
+    if (onTheFile && !StillNames(realPath, descriptor)) {
+        close(descriptor);
+        return FileLock(State::Busy, -1);  // replaced meanwhile: the next try locks the new one
+    }
+    return FileLock(State::Held, descriptor);
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    std::swap(state_, other.state_);
     std::swap(descriptor_, other.descriptor_);
     return *this;
 }
 
-FolderLock::~FolderLock() {
+FileLock::~FileLock() {
     if (descriptor_ >= 0) {
         close(descriptor_);  // releases the lock
     }
@@ -487,7 +565,7 @@ ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
                        const std::function<void(std::string_view piece)>& take) {
     const int descriptor = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        return ReadOutcome::CannotOpen;
+        return LaterTryMayPass(errno) ? ReadOutcome::CannotOpen : ReadOutcome::Failed;
     }
     struct stat status;
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -536,10 +614,16 @@ bool CreateEmptyFile(const std::string& nativePath) {
 
 ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     const auto refuse = [](WriteOutcome why) { return ReplacementFile(why, -1, {}, {}); };
+    const auto refuseFor = [&](int error) {
+        return refuse(LaterTryMayPass(error) ? WriteOutcome::NotNow : WriteOutcome::Failed);
+    };
     struct stat old;
     const bool exists = stat(realPath.c_str(), &old) == 0;
     if (exists) {
-        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            return refuse(WriteOutcome::Failed);
+        }
+        if ((old.st_mode & S_IWUSR) == 0) {
             return refuse(WriteOutcome::NotNow);
         }
         // The system's own judgement of this process's right to write the file: permissions,
@@ -547,11 +631,11 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
         const int probe =
             open(realPath.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (probe < 0) {
-            return refuse(WriteOutcome::NotNow);
+            return refuseFor(errno);
         }
         close(probe);
     } else if (errno != ENOENT) {
-        return refuse(WriteOutcome::NotNow);
+        return refuseFor(errno);
     }
     const std::string folder = FolderOfNative(realPath);
     const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode(folder);
@@ -576,9 +660,8 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
             flock(descriptor, LOCK_EX | LOCK_NB);
         }
         if (descriptor < 0) {
-            const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
-            return refuse(exists && folderRefuses ? WriteOutcome::InPlaceOnly
-                                                  : WriteOutcome::NotNow);
+            const bool folderRefuses = errno == EACCES || errno == EPERM;
+            return exists && folderRefuses ? refuse(WriteOutcome::InPlaceOnly) : refuseFor(errno);
         }
         ReplacementFile file(WriteOutcome::Done, descriptor, temporary, realPath);
         if (exists) {
@@ -654,24 +737,35 @@ WriteOutcome ReplacementFile::Commit() {
     return SyncFolder(FolderOfNative(target_));
 }
 
-std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool atEnd) {
+std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool atEnd,
+                                             WriteOutcome* refusal) {
+    const auto refuse = [refusal](WriteOutcome why) {
+        if (refusal != nullptr) {
+            *refusal = why;
+        }
+        return std::nullopt;
+    };
     const int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int descriptor = open(realPath.c_str(), O_RDWR | flags);  // reading tells the last byte
     if (descriptor < 0 && errno == EACCES) {
         descriptor = open(realPath.c_str(), O_WRONLY | flags);
     }
     if (descriptor < 0) {
-        return std::nullopt;
+        return refuse(LaterTryMayPass(errno) ? WriteOutcome::NotNow : WriteOutcome::Failed);
     }
     struct stat status;
-    const bool writable = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                          (status.st_mode & S_IWUSR) != 0;
-    // Leaving append mode is what an append-only file refuses.
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return refuse(WriteOutcome::Failed);
+    }
+    // The read-only bit, and leaving append mode, which an append-only file refuses, are rights
+    // that may be given meanwhile.
+    const bool writable = (status.st_mode & S_IWUSR) != 0;
     const bool fromStart = atEnd || (fcntl(descriptor, F_SETFL, O_NONBLOCK) == 0 &&
                                      lseek(descriptor, 0, SEEK_SET) == 0);
     if (!writable || !fromStart) {
         close(descriptor);
-        return std::nullopt;
+        return refuse(WriteOutcome::NotNow);
     }
     return FileInPlace(descriptor, atEnd);
 }
@@ -691,6 +785,12 @@ bool FileInPlace::Reserve(std::uint64_t size) {
     const std::uint64_t end = atEnd_ ? old + size : size;
     if (end <= old) {
         return true;
+    }
+    // Past the size limit a write would stop halfway, where the file system cannot reserve.
+    if (rlimit limit; getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                      end > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
     }
     // The size stays, so a refusal leaves the file exactly as it was.
     if (fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(end)) == 0) {

@@ -158,9 +158,21 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-bool RefusesNewEntries(DWORD error) {
-    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+// Another program holds the file in a way that keeps this one out, for now.
+bool IsSharingRefusal(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
+
+// A refusal that a later try may not meet: another program's hold on the file, the right to it
+// that may be given meanwhile (a read-only file is tried through every try), a file being replaced
+// or made. A read-only medium, a missing folder, too many links or a name that is no file's stay as
+// they are however often they are tried.
+bool LaterTryMayPass(DWORD error) {
+    return IsSharingRefusal(error) || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_FILE_NOT_FOUND || error == ERROR_TOO_MANY_OPEN_FILES;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A name of this process's own, made exclusively, so no other entry is ever opened or replaced.
 HANDLE CreateOwnFile(const std::string& nativeFolder, DWORD attributes, std::string& made) {
@@ -241,17 +253,25 @@ bool UnderWine() {
     return wine;
 }
 
-// The same refusal comes from a target another program holds, a passing conflict, and from a
-// folder or target that lets the file be written but not replaced.
-WriteOutcome RefusedReplacement(const std::wstring& target) {
-    const HANDLE probe =
-        CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
+// The same refusal comes from a target another program holds, a passing conflict that a later try
+// may not meet, and from a folder or target that lets the file be written but not replaced.
+WriteOutcome RefusedReplacement(const std::wstring& target, DWORD error) {
+    if (IsSharingRefusal(error)) {
+        return WriteOutcome::NotNow;
+    }
+    if (error != ERROR_ACCESS_DENIED) {
         return WriteOutcome::Failed;
     }
-    return GetLastError() == ERROR_ACCESS_DENIED ? WriteOutcome::InPlaceOnly : WriteOutcome::Failed;
+    const HANDLE probe =
+        CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return WriteOutcome::NotNow;
+    }
+    const DWORD probed = GetLastError();
+    return probed == ERROR_ACCESS_DENIED ? WriteOutcome::InPlaceOnly
+           : IsSharingRefusal(probed)    ? WriteOutcome::NotNow
+                                         : WriteOutcome::Failed;
 }
 
 // The replacement has no write-through of its own: flushing the file that now has the name
@@ -260,9 +280,8 @@ bool Flushed(const std::wstring& target) {
     if (IsRefused(Refusal::FolderFlush)) {
         return false;
     }
-    const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -317,7 +336,7 @@ std::string PlayerDataHome() {
     return home;
 }
 
-void FailDriveErrorsQuietly() {
+void FailFileErrorsQuietly() {
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
@@ -402,60 +421,62 @@ ChangeMark ChangeMarkOf(const std::string& realPath) {
     };
     ChangeMark mark{};
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExW(FolderPart(realPath).c_str(), GetFileExInfoStandard, &data)) {
-        mark[0] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-    }
     if (GetFileAttributesExW(Wide(realPath).c_str(), GetFileExInfoStandard, &data)) {
-        mark[1] = asNumber(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
-        mark[2] = asNumber(data.nFileSizeHigh, data.nFileSizeLow);
-        mark[3] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+        mark[0] = asNumber(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
+        mark[1] = asNumber(data.nFileSizeHigh, data.nFileSizeLow);
+        mark[2] = asNumber(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
     }
     return mark;
 }
 
-// Windows locks byte ranges of files only, so there is always a lock file.
-std::optional<FolderLock> FolderLock::Acquire(const std::string& nativeFolder, bool exclusive,
-                                              int waitMilliseconds) {
-    if (!IsFolder(Wide(nativeFolder))) {
-        return std::nullopt;
+// Windows locks byte ranges of files only, so there is always a lock file. A lock is taken only
+// through a handle that may write the lock file: a reader that may not goes without, so that no
+// handle for reading alone ever holds a lock against the writers.
+FileLock FileLock::Acquire(const std::string& realPath, bool exclusive, int waitMilliseconds) {
+    const std::wstring folder = FolderPart(realPath);
+    if (!IsFolder(folder)) {
+        return FileLock(State::Refused, -1);
     }
-    const std::wstring lockPath = InFolder(nativeFolder, Wide(kLockFileName));
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                              IsRefused(Refusal::NewEntry) ? OPEN_EXISTING : OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OVERLAPPED, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        // Locking needs only the right to read the lock file.
-        file = CreateFileW(lockPath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OVERLAPPED, nullptr);
-    }
+    // Only a writer makes it, so that a read makes nothing.
+    const DWORD disposition =
+        exclusive && !IsRefused(Refusal::NewEntry) ? OPEN_ALWAYS : OPEN_EXISTING;
+    const HANDLE file = CreateFileW(InFolder(Utf8(folder), Wide(kLockFileName)).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, disposition,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OVERLAPPED, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        // A folder that takes no new entry (a program folder, a read-only medium) can hold no
-        // lock file; no copy can replace a file there, and a file written in place shares
-        // nothing while it is written, so the files there can still be read and written safely.
+        // A folder that takes no new entry (a program folder) can hold no lock file: no copy can
+        // replace a file there, and a file written in place shares nothing while it is written,
+        // so the files there can still be read and written safely. A reader that may not write
+        // the lock file reads without it, as a save replaces the file whole. Nothing at all is
+        // written on a read-only medium.
         const DWORD error = GetLastError();
-        if (RefusesNewEntries(error) || error == ERROR_FILE_NOT_FOUND) {
-            return FolderLock(-1);
+        if (IsSharingRefusal(error)) {
+            return FileLock(State::Busy, -1);
         }
-        return std::nullopt;
+        return FileLock(exclusive && error == ERROR_WRITE_PROTECT ? State::Refused : State::Without,
+                        -1);
     }
-    if (GetFileType(file) != FILE_TYPE_DISK || !LockWithin(file, exclusive, waitMilliseconds)) {
+    if (GetFileType(file) != FILE_TYPE_DISK || IsRefused(Refusal::Lock)) {
         CloseHandle(file);
-        return std::nullopt;
+        return FileLock(State::Without, -1);
     }
-    return FolderLock(ToInt(file));
+    if (!LockWithin(file, exclusive, waitMilliseconds)) {
+        // Some network shares lock nothing; anything else is another process's lock.
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        const bool refused = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+        return FileLock(refused ? State::Without : State::Busy, -1);
+    }
+    return FileLock(State::Held, ToInt(file));
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    std::swap(state_, other.state_);
     std::swap(descriptor_, other.descriptor_);
     return *this;
 }
 
-FolderLock::~FolderLock() {
+FileLock::~FileLock() {
     if (descriptor_ != -1) {
         // Unlocked at once: a lock left to the closing handle goes when the system gets to it.
         OVERLAPPED start = {};
@@ -467,15 +488,17 @@ FolderLock::~FolderLock() {
 ReadOutcome ReadPieces(const std::string& nativePath, std::size_t pieceSize,
                        const std::function<void(std::string_view piece)>& take) {
     const std::wstring path = Wide(nativePath);
-    // Others may read and write meanwhile; a copy that is writing the file shares nothing, so
-    // the open fails and the caller tries again.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Others may read, write and replace it meanwhile, so that a read never holds up a save; a copy
+    // that is writing the file in place shares nothing, so the open fails and the caller tries
+    // again.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(path.c_str());
         const bool folder =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        return folder ? ReadOutcome::Failed : ReadOutcome::CannotOpen;
+        return !folder && LaterTryMayPass(error) ? ReadOutcome::CannotOpen : ReadOutcome::Failed;
     }
     if (GetFileType(file) != FILE_TYPE_DISK) {  // a device name such as CON
         CloseHandle(file);
@@ -521,29 +544,41 @@ bool CreateEmptyFile(const std::string& nativePath) {
 
 ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     const auto refuse = [](WriteOutcome why) { return ReplacementFile(why, -1, {}, {}); };
+    const auto refuseFor = [&](DWORD error) {
+        return refuse(LaterTryMayPass(error) ? WriteOutcome::NotNow : WriteOutcome::Failed);
+    };
     const std::wstring target = Wide(realPath);
     const DWORD old = GetFileAttributesW(target.c_str());
     const bool exists = old != INVALID_FILE_ATTRIBUTES;
     if (exists) {
-        if ((old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) !=
-            0) {
+        if ((old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+            return refuse(WriteOutcome::Failed);
+        }
+        if ((old & FILE_ATTRIBUTE_READONLY) != 0) {
             return refuse(WriteOutcome::NotNow);
         }
-        // The system's own judgement of the right to write, sharing nothing as the old program's
-        // save did: while another process holds the file this try fails and the caller tries
-        // again, rather than the replacement failing at the end.
-        const HANDLE held =
-            CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (held == INVALID_HANDLE_VALUE) {
-            return refuse(WriteOutcome::NotNow);
+        // The system's own judgement of the right to write. It shares what a reader of this
+        // program's shares, so that a read never holds up a save, but not with a program writing
+        // the file, or reading it without letting it be replaced (as the old program's load does):
+        // then this try fails and the caller tries again.
+        const HANDLE held = CreateFileW(target.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        HANDLE probe = held;
+        if (held == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+            // Written in place where it may not be replaced.
+            probe = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
         }
-        const bool regular = GetFileType(held) == FILE_TYPE_DISK;
-        CloseHandle(held);
+        if (probe == INVALID_HANDLE_VALUE) {
+            return refuseFor(GetLastError());
+        }
+        const bool regular = GetFileType(probe) == FILE_TYPE_DISK;
+        CloseHandle(probe);
         if (!regular) {
-            return refuse(WriteOutcome::NotNow);
+            return refuse(WriteOutcome::Failed);
         }
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return refuse(WriteOutcome::NotNow);
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        return refuseFor(error);
     }
     // The new file takes the old one's place whole, its attributes included.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -552,8 +587,9 @@ ReplacementFile ReplacementFile::Create(const std::string& realPath) {
     std::string temporary;
     const HANDLE file = CreateOwnFile(Utf8(FolderPart(realPath)), attributes, temporary);
     if (file == INVALID_HANDLE_VALUE) {
-        return refuse(exists && RefusesNewEntries(GetLastError()) ? WriteOutcome::InPlaceOnly
-                                                                  : WriteOutcome::NotNow);
+        const DWORD error = GetLastError();
+        return exists && error == ERROR_ACCESS_DENIED ? refuse(WriteOutcome::InPlaceOnly)
+                                                      : refuseFor(error);
     }
     ReplacementFile replacement(WriteOutcome::Done, ToInt(file), std::move(temporary), realPath);
     // Marked for deletion until the commit, so a process killed halfway leaves nothing behind.
@@ -610,12 +646,17 @@ WriteOutcome ReplacementFile::Commit() {
             return Flushed(target) ? WriteOutcome::Done : WriteOutcome::Unflushed;
         }
         const DWORD error = GetLastError();
-        // Only a file system that has no such call (some network shares) is left to the rename
-        // below; any other refusal leaves the old file whole, as the rename's would.
-        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION &&
-            error != ERROR_INVALID_PARAMETER) {
+        // A file system that has no such call (some network shares) is left to the rename below,
+        // and so is a replacement the call could not move in after it had taken the old file
+        // away: the new content is then only under the temporary name. Any other refusal leaves
+        // the old file whole, as the rename's would.
+        const bool leftToRename = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+                                  error == ERROR_INVALID_PARAMETER ||
+                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        if (!leftToRename) {
             DeleteFileW(temporary.c_str());
-            return error == ERROR_ACCESS_DENIED ? RefusedReplacement(target) : WriteOutcome::Failed;
+            return RefusedReplacement(target, error);
         }
     }
     // Written through, the rename reaches the disk with the folder's new entry.
@@ -623,12 +664,19 @@ WriteOutcome ReplacementFile::Commit() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
-        return error == ERROR_ACCESS_DENIED ? RefusedReplacement(target) : WriteOutcome::Failed;
+        return RefusedReplacement(target, error);
     }
     return IsRefused(Refusal::FolderFlush) ? WriteOutcome::Unflushed : WriteOutcome::Done;
 }
 
-std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool atEnd) {
+std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool atEnd,
+                                             WriteOutcome* refusal) {
+    const auto refuse = [refusal](WriteOutcome why) {
+        if (refusal != nullptr) {
+            *refusal = why;
+        }
+        return std::nullopt;
+    };
     const std::wstring path = Wide(realPath);
     // Sharing nothing, so no reader sees the file half written; reading tells the last byte.
     const DWORD writing = atEnd ? FILE_APPEND_DATA : GENERIC_WRITE;
@@ -639,17 +687,21 @@ std::optional<FileInPlace> FileInPlace::Open(const std::string& realPath, bool a
                            OPEN_EXISTING, 0, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        return refuse(LaterTryMayPass(GetLastError()) ? WriteOutcome::NotNow
+                                                      : WriteOutcome::Failed);
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return refuse(WriteOutcome::Failed);
     }
     // The read-only bit binds every way of writing, appending too.
     BY_HANDLE_FILE_INFORMATION information;
     const bool writable = GetFileInformationByHandle(file, &information) &&
                           (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
     LARGE_INTEGER none = {};
-    if (!writable || GetFileType(file) != FILE_TYPE_DISK ||
-        !SetFilePointerEx(file, none, nullptr, atEnd ? FILE_END : FILE_BEGIN)) {
+    if (!writable || !SetFilePointerEx(file, none, nullptr, atEnd ? FILE_END : FILE_BEGIN)) {
         CloseHandle(file);
-        return std::nullopt;
+        return refuse(WriteOutcome::NotNow);
     }
     return FileInPlace(ToInt(file), atEnd);
 }

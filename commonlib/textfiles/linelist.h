@@ -42,11 +42,13 @@ inline const char* FindLineBreak(const char* from, const char* end) {
 
 // Splits a text that arrives in parts of any size exactly as SplitLines splits it whole, so a
 // file can be taken line by line while it is read. A break may straddle two parts. takeLine is
-// called with each line, a std::string_view valid for that call only.
+// called with each line, a std::string_view valid for that call only. A line longer than longest
+// is skipped whole, and no more than longest bytes of it are ever held.
 template <typename TakeLine>
 class LineSplitter {
 public:
-    explicit LineSplitter(TakeLine takeLine) : takeLine_(std::move(takeLine)) {}
+    explicit LineSplitter(TakeLine takeLine, std::size_t longest = std::string::npos)
+        : takeLine_(std::move(takeLine)), longest_(longest) {}
 
     void Feed(std::string_view part) {
         const char* start = part.data();
@@ -59,17 +61,20 @@ public:
         }
         while (start != end) {
             const char* const lineEnd = FindLineBreak(start, end);
+            const auto length = static_cast<std::size_t>(lineEnd - start);
             if (lineEnd == end) {
-                unfinished_.append(start, end);
+                Hold(start, length);
                 return;
             }
-            if (unfinished_.empty()) {
-                takeLine_(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+            if (tooLong_ || length > longest_ - unfinished_.size()) {
+                tooLong_ = false;
+            } else if (unfinished_.empty()) {
+                takeLine_(std::string_view(start, length));
             } else {
                 unfinished_.append(start, lineEnd);
                 takeLine_(std::string_view(unfinished_));
-                unfinished_.clear();
             }
+            unfinished_.clear();
             start = lineEnd + 1;
             if (*lineEnd == '\r') {
                 if (start == end) {
@@ -87,12 +92,28 @@ public:
             takeLine_(std::string_view(unfinished_));
             unfinished_.clear();
         }
+        tooLong_ = false;
         afterCr_ = false;
     }
 
 private:
+    // Keeps the start of a line whose break is in a later part, unless it is too long already.
+    void Hold(const char* start, std::size_t length) {
+        if (tooLong_) {
+            return;
+        }
+        if (length > longest_ - unfinished_.size()) {
+            tooLong_ = true;
+            unfinished_.clear();
+            return;
+        }
+        unfinished_.append(start, length);
+    }
+
     TakeLine takeLine_;
+    std::size_t longest_;
     std::string unfinished_;  // a line begun in an earlier part
+    bool tooLong_ = false;    // the line begun is longer than longest_: skipped to its break
     bool afterCr_ = false;    // the last part ended with a CR, so a leading LF belongs to it
 };
 

@@ -18,7 +18,8 @@ std::string FileNameOf(std::string_view path);
 // A file in a folder, as the program names its own files.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// The folder of the running program file; the program keeps its files there.
+// The folder of the running program file. Start-up decides from it where the settings and the
+// history are kept: there, or in the player's data folder (app/filesfolder.h).
 std::string ExeFolder();
 
 // Lowers "A"-"Z" and the Windows-1251 capitals "А"-"Я"; "Ё" and every other byte stay.

@@ -32,7 +32,8 @@ std::string NativeFolderOf(const std::string& nativePath) {
     return slash == 0 || slash == std::string::npos ? "/" : nativePath.substr(0, slash);
 }
 
-// The tries of one call, shared by waiting for the lock and by opening the file.
+// The tries of one call, shared by waiting for the lock and by opening the file: kFileTries while
+// nothing happens to the file, and never more than kLockTries in all.
 class Tries {
 public:
     // Up to the tries left, a random pause after every failed one, the last one too.
@@ -45,7 +46,7 @@ public:
                     return false;
                 case Try::Again:
                     PauseBeforeNextTry();
-                    if (--left_ <= 0) {
+                    if (--left_ <= 0 || ++tried_ >= kLockTries) {
                         return false;
                     }
                     break;
@@ -53,35 +54,47 @@ public:
         }
     }
 
-    // A pause before the next try at the lock is spent waiting in the lock's queue. The tries
-    // count only while nothing happens to the file, and start again whenever another copy's turn
-    // changed it, so copies that only take turns are all served however long their queue, while
-    // a lock that one holder keeps through all the tries still fails after their time.
-    std::optional<platform::FolderLock> Lock(const std::string& realPath, bool exclusive) {
-        const std::string folder = NativeFolderOf(realPath);
+    // Waits for the file's lock; nothing when it cannot be had: another process kept it, or
+    // nothing can be written where the file is. A pause before the next try is spent waiting in
+    // the lock's queue. The tries count only while nothing happens to the file, and start again
+    // whenever another copy's turn changed it, so copies that only take turns are all served
+    // however long their queue, while a lock that one holder keeps through all the tries still
+    // fails after their time; whatever happens to the file, the call ends after kLockTries tries
+    // in all. What happens elsewhere in the folder counts for nothing.
+    std::optional<platform::FileLock> Lock(const std::string& realPath, bool exclusive) {
+        using State = platform::FileLock::State;
         platform::ChangeMark last = platform::ChangeMarkOf(realPath);
         for (;;) {
-            if (auto lock = platform::FolderLock::Acquire(folder, exclusive, 0)) {
-                return lock;
+            platform::FileLock lock = platform::FileLock::Acquire(realPath, exclusive, 0);
+            if (lock.state() == State::Busy) {
+                const int milliseconds = RandomBelow(10);
+                if (RetryPause()) {
+                    RetryPause()(milliseconds);
+                } else {
+                    lock = platform::FileLock::Acquire(realPath, exclusive, milliseconds);
+                }
             }
-            const int milliseconds = RandomBelow(10);
-            if (RetryPause()) {
-                RetryPause()(milliseconds);
-            } else if (auto lock = platform::FolderLock::Acquire(folder, exclusive, milliseconds)) {
-                return lock;
+            switch (lock.state()) {
+                case State::Held:
+                case State::Without:
+                    return lock;
+                case State::Refused:
+                    return std::nullopt;
+                case State::Busy:
+                    break;
             }
             const platform::ChangeMark now = platform::ChangeMarkOf(realPath);
-            if (now != last) {
-                left_ = kFileTries;  // a turn went by: the bound starts again
-            } else if (--left_ <= 0) {
+            left_ = now != last ? kFileTries : left_ - 1;  // a turn went by: the count starts again
+            last = now;
+            if (left_ <= 0 || ++tried_ >= kLockTries) {
                 return std::nullopt;
             }
-            last = now;
         }
     }
 
 private:
     int left_ = kFileTries;
+    int tried_ = 0;
 };
 
 // Names compare in Windows-1251 with LowerCaseRu, as the program always has; a name that has no
@@ -114,7 +127,8 @@ Location Locate(const std::string& path) {
 // An entry of the folder with the file's name in any letter case.
 struct Entry {
     std::string path;
-    bool isFile = false;  // its attributes are accepted
+    bool isFile = false;           // its attributes are accepted
+    std::uint32_t attributes = 0;  // as listed; none for a link that leads nowhere
 };
 
 // Found by a scan that ignores letter case, so a stored "ИСТОРИЯ.TXT" is the file "История.txt" and
@@ -134,9 +148,12 @@ std::optional<Entry> FindEntry(const Location& at) {
         },
         [&](std::string_view name, std::uint32_t attributes) {
             if (!IsAcceptedAttribute(attributes)) {
+                if (found && found->path == Joined(at.folder, name)) {
+                    found->attributes = attributes;
+                }
                 return false;
             }
-            found = Entry{Joined(at.folder, name), true};
+            found = Entry{Joined(at.folder, name), true, attributes};
             return true;
         });
     return found;
@@ -280,6 +297,7 @@ Try Committed(platform::WriteOutcome outcome, const std::function<Try()>& inPlac
         case platform::WriteOutcome::InPlaceOnly:
             return inPlace();
         case platform::WriteOutcome::NotNow:
+            return Try::Again;  // the old content stands: the whole try goes again
         case platform::WriteOutcome::Failed:
         case platform::WriteOutcome::Unflushed:
             break;
@@ -287,14 +305,25 @@ Try Committed(platform::WriteOutcome outcome, const std::function<Try()>& inPlac
     return Try::Failed;
 }
 
+// What a refusal to open or replace the file means for the try.
+Try TryOf(platform::WriteOutcome refusal) {
+    return refusal == platform::WriteOutcome::NotNow ? Try::Again : Try::Failed;
+}
+
+// No room, or the size limit, is a failed save: no later try of this call finds more.
 Try SaveInPlace(const std::string& realPath, const LineList& lines) {
-    std::optional<platform::FileInPlace> file = platform::FileInPlace::Open(realPath, false);
+    platform::WriteOutcome refusal = platform::WriteOutcome::Failed;
+    std::optional<platform::FileInPlace> file =
+        platform::FileInPlace::Open(realPath, false, &refusal);
+    if (!file) {
+        return TryOf(refusal);
+    }
     std::uint64_t size = 0;
     for (const std::string& line : lines) {
         size += line.size() + 2;
     }
-    if (!file || !file->Reserve(size)) {
-        return Try::Again;
+    if (!file->Reserve(size)) {
+        return Try::Failed;
     }
     PieceWriter writer(*file);
     writer.AppendLines(lines);
@@ -310,7 +339,7 @@ Try ReplaceTry(const std::string& realPath, const std::function<Try(PieceWriter&
         return inPlace();
     }
     if (file.status() != platform::WriteOutcome::Done) {
-        return Try::Again;
+        return TryOf(file.status());
     }
     PieceWriter writer(file);
     const Try filled = fill(writer);
@@ -332,15 +361,17 @@ Try SaveTry(const std::string& realPath, const LineList& lines) {
 
 // Only the new line goes in, after the old content as it stands.
 Try AppendInPlace(const std::string& realPath, const std::string& line) {
-    std::optional<platform::FileInPlace> file = platform::FileInPlace::Open(realPath, true);
+    platform::WriteOutcome refusal = platform::WriteOutcome::Failed;
+    std::optional<platform::FileInPlace> file =
+        platform::FileInPlace::Open(realPath, true, &refusal);
     if (!file) {
-        return Try::Again;
+        return TryOf(refusal);
     }
     const std::optional<char> last = file->LastByte();
     const bool lineOpen = last && *last != '\r' && *last != '\n';
     const std::string text = (lineOpen ? "\r\n" : "") + line + "\r\n";
     if (!file->Reserve(text.size())) {
-        return Try::Again;
+        return Try::Failed;
     }
     return file->Write(text) && file->Commit() ? Try::Done : Try::Failed;
 }
@@ -368,18 +399,23 @@ Try AppendTry(const std::string& realPath, const std::string& line) {
 // another name of its folder, exclude each other too.
 bool WriteUnderLock(const std::string& target,
                     const std::function<Try(const std::string& realPath)>& attempt) {
-    Tries tries;
+    // A link that leads nowhere or may not be followed, too many links, no such folder: no try
+    // changes that. A link that leads nowhere is never replaced by a file, like any entry that is
+    // not one.
     const std::optional<std::string> real = platform::RealPath(target);
     if (!real) {
-        // A link that leads nowhere is never replaced by a file, like any entry that is not one.
-        return tries.Run([] { return Try::Again; });
+        return false;
     }
+    Tries tries;
     const auto lock = tries.Lock(*real, true);
     if (!lock) {
         return false;
     }
-    // Each save tidies away what saves killed earlier left in the folder.
-    platform::RemoveAbandonedNewFiles(NativeFolderOf(*real));
+    // Each save tidies away what saves killed earlier left in the folder, while no other copy is
+    // between making its new file and locking it.
+    if (lock->state() == platform::FileLock::State::Held) {
+        platform::RemoveAbandonedNewFiles(NativeFolderOf(*real));
+    }
     return tries.Run([&] { return attempt(*real); });
 }
 
@@ -435,7 +471,7 @@ LinesRead ReadFinishedLines(const std::string& path,
     }
     Tries tries;
     const bool read = tries.Run([&] {
-        LineSplitter splitter(take);
+        LineSplitter splitter(take, kLongestLine);
         return TryOf(platform::ReadPieces(*file, kFilePieceSize,
                                           [&](std::string_view piece) { splitter.Feed(piece); }));
     });
@@ -448,17 +484,22 @@ bool SaveLines(const LineList& lines, const std::string& path) {
         return false;  // a folder is no file, and no try makes it one
     }
     const std::optional<Entry> entry = FindEntry(at);
+    if (entry && (entry->attributes & (platform::kDirectory | platform::kDevice)) != 0) {
+        return false;  // a folder or a FIFO with the file's name: no try makes it a file
+    }
     const std::string target = entry ? entry->path : Joined(at.folder, at.name);
     return WriteUnderLock(target,
                           [&](const std::string& realPath) { return SaveTry(realPath, lines); });
 }
 
 bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
-    const std::optional<std::string> source = FileFound(LookUp(Locate(from)));
+    // Both located before looking for the source moves the current folder.
+    const Location fromAt = Locate(from);
     const Location at = Locate(to);
     if (at.name.empty()) {
         return false;  // a folder is no file, and no try makes it one
     }
+    const std::optional<std::string> source = FileFound(LookUp(fromAt));
     const std::optional<std::string> target = platform::RealPath(Joined(at.folder, at.name));
     if (!source || !target) {
         return false;

@@ -9,13 +9,24 @@
 #include "textfiles/linelist.h"
 
 // Small text files kept whole: read into a LineList, changed in memory, written back whole.
-// Other processes (another copy of the program among them) may hold a file for a moment, so opens
-// are retried with short random pauses. Nothing here shows a message; results say what happened.
-// A path without a folder, or with a relative one, is taken from the current folder; a path without
-// a file name names no file, and every routine refuses it at once.
+// Other processes (another copy of the program among them) may hold a file for a moment, so what
+// another process can end (its lock, its hold on the file), or a right not given yet, is tried
+// again with short random pauses; what no try changes (a read-only file system, an entry that is
+// not a file, no such folder, too many links, no room, the size limit) fails at once. Nothing here
+// shows a message; results say what happened. A path without a folder, or with a relative one, is
+// taken from the current folder; a path without a file name names no file, and every routine
+// refuses it at once.
 
 inline constexpr std::size_t kFilePieceSize = 61440;
 inline constexpr int kFileTries = 300;
+// A wait for the lock while other copies keep changing the file goes on past kFileTries, so that
+// copies taking turns are all served, but no call makes more tries than this in all: with pauses
+// of 0 to 9 ms, about 5.4 seconds, at most 10.8.
+inline constexpr int kLockTries = 4 * kFileTries;
+// No line the game writes is longer than about a hundred bytes (a name line, the settings line),
+// nor any a player types in by hand: a read line by line skips a longer one without holding it, so
+// its memory stays one piece and this much, whatever the file holds.
+inline constexpr std::size_t kLongestLine = 4096;
 
 // The attribute values with which a directory entry counts as the file.
 inline constexpr std::array<std::uint32_t, 38> AcceptedAttributes = {
@@ -49,8 +60,9 @@ bool LoadLines(LineList& lines, const std::string& path, bool& asSaved);
 
 enum class LinesRead { Read, Absent, Failed };
 
-// Hands over each line that a break ends, as the file is read in pieces, never holding it whole.
-// Nothing is made, written or locked, so a reader never holds up the program that writes the file:
+// Hands over each line that a break ends, as the file is read in pieces, never holding it whole;
+// a line longer than kLongestLine is skipped. Nothing is made, written or locked, so a reader never
+// holds up the program that writes the file:
 // a save puts a whole new file in the old one's place, while this read goes on in the old one, and
 // a line being added in place has no break yet, so a last line without one is left out. After a
 // failed read the lines handed over are not the whole file.
@@ -74,8 +86,8 @@ bool AppendLine(const std::string& path, const std::string& line);
 
 // Copies the file byte for byte when no file is found at the destination (both looked for as the
 // other routines look, ignoring letter case); the copy appears whole or not at all and never
-// replaces a file. False when nothing was copied. Leaves the process's current directory at one
-// of the two folders.
+// replaces a file. False when nothing was copied. Relative paths are both taken from the current
+// folder as it is at the call. Leaves the process's current directory at one of the two folders.
 bool CopyFileIfAbsent(const std::string& from, const std::string& to);
 
 // Tests count or shorten the pauses between tries; an empty function restores real pauses.

@@ -21,7 +21,7 @@ int HintDisplayTime() {
 void StartCommonLibrary(const QString& authorPicture) {
     SeedRandomFromClock();
     SetAuthorPicturePath(authorPicture);
-    // Critical-error boxes need switching off on Windows only; Linux has none to switch off.
+    // The key state and the watcher listen to the application's events.
     if (QCoreApplication::instance() == nullptr) {
         return;
     }

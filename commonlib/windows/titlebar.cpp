@@ -5,14 +5,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <array>
+#include <cstdint>
 
-#ifdef SOCH_HAVE_XCB
-#include "windows/xcbatom.h"
-#endif
+#include "windows/x11.h"
 
 namespace {
 
-#ifdef SOCH_HAVE_XCB
 // The Motif window manager hints, which X11 window managers read for a window's decorations and
 // the functions they offer.
 enum MotifHintFlags : std::uint32_t { kFunctions = 1, kDecorations = 2 };
@@ -56,21 +54,9 @@ std::array<std::uint32_t, 5> MotifHints(Qt::WindowFlags flags) {
 }
 
 void WriteMotifHints(QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr) {
-        return;
-    }
-    // Asked of the X server once: every window shown afterwards needs the same atom.
-    static const xcb_atom_t atom = InternAtom(connection, "_MOTIF_WM_HINTS");
-    if (atom == XCB_ATOM_NONE) {
-        return;
-    }
     const auto hints = MotifHints(window->windowFlags());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom,
-                        atom, 32, hints.size(), hints.data());
+    x11::ReplaceProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", hints);
 }
-#endif
 
 // The window that a newly shown window is opened from: the modal one, else the active one.
 QWindow* OpenedFrom(const QWidget* window) {
@@ -95,9 +81,7 @@ protected:
                 window->windowHandle() != nullptr) {
                 window->windowHandle()->setTransientParent(OpenedFrom(window));
             }
-#ifdef SOCH_HAVE_XCB
             WriteMotifHints(window);
-#endif
         }
         return false;
     }

@@ -1,7 +1,9 @@
 #include "tests/core/filechildren.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -42,9 +44,7 @@ bool BecomeNobody() {
 bool TakeOptions(Arguments& arguments) {
     while (!arguments.empty()) {
         const std::string& option = arguments.front();
-        if (option == "refuse-folder-lock") {
-            platform::SetRefused(platform::Refusal::FolderLock, true);
-        } else if (option == "refuse-new-entry") {
+        if (option == "refuse-new-entry") {
             platform::SetRefused(platform::Refusal::NewEntry, true);
         } else if (option == "no-pauses") {
             SetRetryPause([](int) {});
@@ -63,9 +63,10 @@ bool TakeOptions(Arguments& arguments) {
 constexpr int kBadOptionCode = 6;
 
 int HoldLock(const Arguments& arguments) {
-    const auto lock = platform::FolderLock::Acquire(arguments.at(0), true, 0);
-    std::printf("%s\n", lock ? "locked" : "refused");
-    if (!lock) {
+    const platform::FileLock lock = platform::FileLock::Acquire(arguments.at(0), true, 0);
+    const bool held = lock.state() == platform::FileLock::State::Held;
+    std::printf("%s\n", held ? "locked" : "refused");
+    if (!held) {
         return 2;
     }
     WaitForParent();
@@ -144,6 +145,48 @@ int AppendOne(const Arguments& arguments) {
     return 0;
 }
 
+#ifndef _WIN32
+
+// Every lock that a descriptor open for reading can take.
+bool LockForReading(int descriptor, const std::string& kind) {
+    if (kind == "flock-shared" || kind == "flock-exclusive") {
+        return flock(descriptor, (kind == "flock-shared" ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+    }
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    return fcntl(descriptor, kind == "ofd-read" ? F_OFD_SETLK : F_SETLK, &range) == 0;
+}
+
+int HoldReadLocks(const Arguments& arguments) {
+    const std::string& kind = arguments.at(0);
+    const std::string& folder = arguments.at(1);
+    std::vector<std::string> names{"."};
+    for (const auto& entry : std::filesystem::directory_iterator(FromUtf8(folder))) {
+        names.push_back(Utf8(entry.path().filename()));
+    }
+    std::vector<int> held;
+    std::string locked = "locked";
+    for (const std::string& name : names) {
+        const int descriptor =
+            open((folder + "/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor >= 0 && LockForReading(descriptor, kind)) {
+            held.push_back(descriptor);
+            locked += " " + name;
+        } else if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
+    std::printf("%s\n", locked.c_str());
+    WaitForParent();
+    for (const int descriptor : held) {
+        close(descriptor);
+    }
+    return 0;
+}
+
+#endif
+
 // The job, run on its own arguments once the options in front of them are applied.
 template <int (*job)(const Arguments&)>
 int WithOptions(const Arguments& given) {
@@ -157,6 +200,9 @@ const ChildJob kSaveUntilKilled("save-until-killed", WithOptions<SaveUntilKilled
 const ChildJob kSave("save", WithOptions<Save>);
 const ChildJob kAppendOne("append-one", WithOptions<AppendOne>);
 const ChildJob kWriteNewFile("write-new-file", WithOptions<WriteNewFile>);
+#ifndef _WIN32
+const ChildJob kHoldReadLocks("hold-read-locks", WithOptions<HoldReadLocks>);
+#endif
 
 }  // namespace
 

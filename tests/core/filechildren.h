@@ -7,13 +7,12 @@
 
 // The other processes of the file tests, started with ChildProcess. Each job takes, before its own
 // arguments, any of these options:
-//   refuse-folder-lock            the file system refuses locks on folders, as NFS does
 //   refuse-new-entry              the folder takes no new entry, as a program folder the user may
 //                                 not write
 //   no-pauses                     tries follow each other at once
 //   as-nobody                     a child of root runs as the user and group nobody (not Windows)
 // Jobs:
-//   hold-lock <folder>            takes the folder's exclusive lock, says "locked" (or "refused",
+//   hold-lock <path>              takes the file's exclusive lock, says "locked" (or "refused",
 //                                 and ends), and keeps it until its standard input closes
 //   append <path> <tag> <count>   waits for a line on its standard input, then appends the lines
 //                                 "<tag> 0" ... "<tag> <count - 1>" one by one; exit code
@@ -25,6 +24,11 @@
 //   append-one <path> <line>      appends the line at once
 //   write-new-file <path>         starts a replacement of the file, says its new file's name and
 //                                 keeps writing it, never done, until its standard input closes
+//   hold-read-locks <kind> <folder>
+//                                 opens the folder and each entry in it for reading, where it may,
+//                                 takes a lock of that kind on each (flock-shared, flock-exclusive,
+//                                 posix-read, ofd-read), says "locked" and the names it locked (the
+//                                 folder as "."), and keeps them until its standard input closes
 inline constexpr unsigned kNobody = 65534;
 inline constexpr int kSaveFailedCode = 5;
 

@@ -35,16 +35,14 @@ KeptCurrentDirectory::~KeptCurrentDirectory() {
 }
 
 FileFixture::~FileFixture() {
-    for (const auto call : {platform::Refusal::FolderLock, platform::Refusal::FolderFlush,
+    for (const auto call : {platform::Refusal::Lock, platform::Refusal::FolderFlush,
                             platform::Refusal::KeepOwner, platform::Refusal::NewEntry}) {
         platform::SetRefused(call, false);
     }
 }
 
-std::vector<std::string> ExpectedEntries(std::vector<std::string> names, bool lockFileRefused) {
-    if (kLockFileAlways || lockFileRefused) {
-        names.emplace_back(platform::kLockFileName);
-    }
+std::vector<std::string> ExpectedEntries(std::vector<std::string> names) {
+    names.emplace_back(platform::kLockFileName);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platformfiles.h"
 #include "tests/core/coretesting.h"
 
 // Counts the pauses between tries instead of sleeping through them; real pauses again after.
@@ -75,13 +76,13 @@ inline constexpr bool kOnWindows = false;
 // Whether the tests run under wine, which lacks some of what Windows does.
 bool UnderWine();
 
-// Windows locks byte ranges of files only, so every folder that was locked there holds the lock
-// file; elsewhere only one whose file system refuses a lock on the folder itself.
-inline constexpr bool kLockFileAlways = kOnWindows;
+inline bool IsHeld(const platform::FileLock& lock) {
+    return lock.state() == platform::FileLock::State::Held;
+}
 
-// The names a folder should hold, sorted as EntryNames sorts them, with the lock file where a
-// locked folder has one.
-std::vector<std::string> ExpectedEntries(std::vector<std::string> names, bool lockFileRefused);
+// The names a folder should hold, sorted as EntryNames sorts them, with the lock file that a folder
+// where a file was written holds.
+std::vector<std::string> ExpectedEntries(std::vector<std::string> names);
 
 // Which file a path names (device and index), so a test sees whether a file was replaced or
 // written in place; nothing when it cannot be told.

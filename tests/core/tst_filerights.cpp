@@ -77,7 +77,7 @@ const std::vector<std::string> kFileAlone{"История.txt"};
 }  // namespace
 
 // Another user's file that only its owner may write, in a folder anyone may write: nothing
-// changes, not even the owner, and the save says so.
+// changes, not even the owner, and the save says so; the lock file is all that appears.
 TEST_CASE("Another user's file is left as it is") {
     if (getuid() != 0) {
         MESSAGE("skipped: needs root, to make a file of another user's");
@@ -94,7 +94,7 @@ TEST_CASE("Another user's file is left as it is") {
     const struct stat after = StatusOf(folder.File());
     CHECK(after.st_ino == before.st_ino);
     CHECK(after.st_uid == before.st_uid);
-    CHECK(EntryNames(folder.Path()) == kFileAlone);
+    CHECK(EntryNames(folder.Path()) == ExpectedEntries(kFileAlone));
 }
 
 // A file the user may write in a folder the user may not: written in place, its owner kept,
@@ -143,7 +143,7 @@ TEST_CASE("A flagged file keeps its old content whole") {
         CHECK(ReadBytes(folder.File()) == row.afterAppend);
         CHECK_FALSE(SaveLines({"new"}, Utf8(folder.File())));
         CHECK(ReadBytes(folder.File()) == row.afterAppend);
-        CHECK(EntryNames(folder.Path()) == kFileAlone);
+        CHECK(EntryNames(folder.Path()) == ExpectedEntries(kFileAlone));
     }
 }
 

@@ -1,5 +1,6 @@
-// Copies of the program sharing their files: a file another copy holds, waits for the folder's
-// lock, appends from many copies at once, a copy killed while saving.
+// Copies of the program sharing their files: a file another copy holds, whatever else happens in
+// the folder, waits for a file's lock, a read that holds up no save, appends from many copies at
+// once, a copy killed while saving.
 
 #include <algorithm>
 #include <map>
@@ -21,25 +22,23 @@ namespace {
 
 enum class Operation { Save, Load, Append };
 
-std::vector<std::string> WithOption(bool refused, std::vector<std::string> arguments,
-                                    const char* option = "refuse-folder-lock") {
-    if (refused) {
-        arguments.insert(arguments.begin(), option);
-    }
-    return arguments;
-}
-
 }  // namespace
 
 // Another process holds the file through every try, or lets it go after some of them. Only tries
 // during which nothing happened to the file count: a queue of copies that each add their line is
-// waited out however long it takes.
+// waited out however long it takes, up to a bound that holds whatever happens to the file, and
+// what happens elsewhere in the folder counts for nothing.
 TEST_CASE("A file another copy holds is waited for through the tries") {
+    enum class Meanwhile {
+        Nothing,
+        Queue,  // a line goes in at every pause, as the copies ahead add theirs
+        Churn,  // another program makes and removes a file in the folder at every pause
+    };
     struct Row {
         const char* name;
         Operation operation;
-        int releaseAfter;     // pauses; 0: never
-        bool moving = false;  // a line goes in at every pause, as the copies ahead add theirs
+        int releaseAfter;  // pauses; 0: never
+        Meanwhile meanwhile = Meanwhile::Nothing;
     };
     const Row rows[] = {
         {"save, held throughout", Operation::Save, 0},
@@ -49,63 +48,75 @@ TEST_CASE("A file another copy holds is waited for through the tries") {
         {"append, held throughout", Operation::Append, 0},
         {"append, released midway", Operation::Append, 100},
         {"append, released at the last try", Operation::Append, kFileTries - 1},
-        {"append, a moving queue longer than the tries", Operation::Append, 2 * kFileTries, true},
-        {"save, a moving queue longer than the tries", Operation::Save, 2 * kFileTries, true},
+        {"append, a moving queue longer than the tries", Operation::Append, 2 * kFileTries,
+         Meanwhile::Queue},
+        {"save, a moving queue longer than the tries", Operation::Save, 2 * kFileTries,
+         Meanwhile::Queue},
+        {"append, a queue that moves for ever", Operation::Append, 0, Meanwhile::Queue},
+        {"append, held while the folder churns", Operation::Append, 0, Meanwhile::Churn},
+        {"save, held while the folder churns", Operation::Save, 0, Meanwhile::Churn},
+        {"load, held while the folder churns", Operation::Load, 0, Meanwhile::Churn},
     };
-    for (const bool folderLockRefused : {false, true}) {  // as on NFS, for both processes
-        for (const Row& row : rows) {
-            INFO((std::string(row.name) + (folderLockRefused ? ", folder lock refused" : "")));
-            FileFixture files;
-            const fs::path file = files.At("История.txt");
-            const std::string path = Utf8(file);
-            platform::SetRefused(platform::Refusal::FolderLock, folderLockRefused);
-            REQUIRE(SaveLines({"old"}, path));
+    for (const Row& row : rows) {
+        INFO(std::string(row.name));
+        FileFixture files;
+        const fs::path file = files.At("История.txt");
+        const std::string path = Utf8(file);
+        REQUIRE(SaveLines({"old"}, path));
 
-            ChildProcess holder("hold-lock", WithOption(folderLockRefused, {Utf8(files.Folder())}));
-            REQUIRE(holder.Started());
-            REQUIRE(holder.ReadLine() == "locked");
+        ChildProcess holder("hold-lock", {path});
+        REQUIRE(holder.Started());
+        REQUIRE(holder.ReadLine() == "locked");
 
-            bool released = false;
-            std::string movedIn;
-            files.Pauses().OnPause([&](int count) {
-                if (row.moving && count < row.releaseAfter) {
+        bool released = false;
+        std::string movedIn;
+        files.Pauses().OnPause([&](int count) {
+            // Bounded too, so that a wait without a bound fails the test instead of hanging it.
+            if (count < 2 * kLockTries && (row.releaseAfter == 0 || count < row.releaseAfter)) {
+                if (row.meanwhile == Meanwhile::Queue) {
                     const std::string line = "q" + std::to_string(count) + "\r\n";
                     WriteBytes(file, "old\r\n" + (movedIn += line));
+                } else if (row.meanwhile == Meanwhile::Churn) {
+                    WriteBytes(files.At("churn" + std::to_string(count % 2)), "x");
+                    fs::remove(files.At("churn" + std::to_string(1 - count % 2)));
                 }
-                if (count == row.releaseAfter) {
-                    const ChildExit exit = holder.Wait();
-                    released = !exit.killed && exit.code == 0;
-                }
-            });
-            bool succeeded = false;
-            LineList lines{"kept"};
-            switch (row.operation) {
-                case Operation::Save:
-                    succeeded = SaveLines({"new"}, path);
-                    break;
-                case Operation::Load:
-                    succeeded = LoadLines(lines, path);
-                    break;
-                case Operation::Append:
-                    succeeded = AppendLine(path, "new");
-                    break;
             }
-            const bool held = row.releaseAfter == 0;
-            CHECK(released == !held);
-            CHECK(files.Pauses().Count() == (held ? kFileTries : row.releaseAfter));
-            CHECK(succeeded == !held);
-            if (row.operation == Operation::Load) {
-                CHECK(lines == (held ? LineList{"kept"} : LineList{"old"}));
-            } else {
-                const std::string after =
-                    row.operation == Operation::Save ? "new\r\n" : "old\r\n" + movedIn + "new\r\n";
-                CHECK(ReadBytes(file) == (held ? "old\r\n" : after));
-            }
-            CHECK(files.Entries() == ExpectedEntries({"История.txt"}, folderLockRefused));
-            if (held) {
+            if (count == row.releaseAfter) {
                 const ChildExit exit = holder.Wait();
-                CHECK_FALSE(exit.killed);
+                released = !exit.killed && exit.code == 0;
             }
+        });
+        bool succeeded = false;
+        LineList lines{"kept"};
+        switch (row.operation) {
+            case Operation::Save:
+                succeeded = SaveLines({"new"}, path);
+                break;
+            case Operation::Load:
+                succeeded = LoadLines(lines, path);
+                break;
+            case Operation::Append:
+                succeeded = AppendLine(path, "new");
+                break;
+        }
+        const bool held = row.releaseAfter == 0;
+        const int heldTries = row.meanwhile == Meanwhile::Queue ? kLockTries : kFileTries;
+        CHECK(released == !held);
+        CHECK(files.Pauses().Count() == (held ? heldTries : row.releaseAfter));
+        CHECK(succeeded == !held);
+        if (row.operation == Operation::Load) {
+            CHECK(lines == (held ? LineList{"kept"} : LineList{"old"}));
+        } else {
+            const std::string after =
+                row.operation == Operation::Save ? "new\r\n" : "old\r\n" + movedIn + "new\r\n";
+            CHECK(ReadBytes(file) == (held ? "old\r\n" + movedIn : after));
+        }
+        std::vector<std::string> entries = files.Entries();
+        std::erase_if(entries, [](const std::string& name) { return name.starts_with("churn"); });
+        CHECK(entries == ExpectedEntries({"История.txt"}));
+        if (held) {
+            const ChildExit exit = holder.Wait();
+            CHECK_FALSE(exit.killed);
         }
     }
 }
@@ -116,25 +127,55 @@ TEST_CASE("A wait for the lock ends when the holder lets go, or without it") {
     for (const bool released : {true, false}) {
         INFO(std::string(released ? "let go while waiting" : "kept"));
         FileFixture files;
-        const std::string folder = Utf8(files.Folder());
-        ChildProcess holder("hold-lock", {folder});
+        const std::string file = files.Native("История.txt");
+        ChildProcess holder("hold-lock", {file});
         REQUIRE(holder.Started());
         REQUIRE(holder.ReadLine() == "locked");
         if (released) {
             holder.CloseInput();  // the holder ends, and its lock with it
         }
         const int wait = released ? 60000 : 1;
-        CHECK(platform::FolderLock::Acquire(folder, true, wait).has_value() == released);
+        CHECK(IsHeld(platform::FileLock::Acquire(file, true, wait)) == released);
         holder.Wait();
-        CHECK(platform::FolderLock::Acquire(folder, true, 0).has_value());
+        CHECK(IsHeld(platform::FileLock::Acquire(file, true, 0)));
     }
+}
+
+// The progress window reads the history while the game goes on: a save and an append made in the
+// middle of its read go in at once, and the read goes on to the end of what it began with. On
+// Windows only the system's replacement does that; wine, like the system's plain rename, replaces
+// no file that is open, so there a save waits for the read to end.
+TEST_CASE("A read of the progress reader holds up no save") {
+    if (UnderWine()) {
+        MESSAGE("not under wine: it replaces no file that is open");
+        return;
+    }
+    FileFixture files;
+    const std::string path = files.Native("История.txt");
+    const LineList old = SavedContent('A', 3000);  // several pieces
+    REQUIRE(SaveLines(old, path));
+    LineList read;
+    bool saved = false;
+    bool appended = false;
+    CHECK(ReadFinishedLines(path, [&](std::string_view line) {
+              if (read.size() == 10) {
+                  saved = SaveLines({"new"}, path);
+                  appended = AppendLine(path, "more");
+              }
+              read.emplace_back(line);
+          }) == LinesRead::Read);
+    CHECK(saved);
+    CHECK(appended);
+    CHECK(files.Pauses().Count() == 0);
+    CHECK((read == old));
+    CHECK(ReadBytes(files.At("История.txt")) == "new\r\nmore\r\n");
 }
 
 // Copies of the program appending to one history file at once lose no line: copies that only
 // take turns are all served, copies that reach the file through a link in another folder
-// exclude the others too, and a lock file serves where the folder refuses a lock. In a folder that
-// takes no new file, where Windows has no lock file, the file is written in place, and a copy
-// that writes it shares it with no other, so that no line is lost either.
+// exclude the others too. In a folder that takes no new file, which can hold no lock file, the file
+// is written in place, locked itself, and on Windows shared with no other copy while it is written,
+// so that no line is lost either.
 TEST_CASE("Copies appending at once lose no line") {
     struct Row {
         const char* name;
@@ -142,18 +183,16 @@ TEST_CASE("Copies appending at once lose no line") {
         int linesEach;
         int historyLines;
         bool halfThroughALink;
-        bool folderLockRefused;
         bool newEntryRefused = false;
     };
     const Row rows[] = {
-        {"six copies", 6, 20, 4000, false, false},
+        {"six copies", 6, 20, 4000, false},
         // Short appends one after another: the lock is free only for moments.
-        {"eight copies taking turns", 8, 60, 2000, false, false},
+        {"eight copies taking turns", 8, 60, 2000, false},
 #ifndef _WIN32
-        {"half through a link", 4, 20, 4000, true, false},
+        {"half through a link", 4, 20, 4000, true},
 #endif
-        {"folder lock refused", 4, 20, 4000, false, true},
-        {"folder that takes no new file", 4, 20, 4000, false, false, true},
+        {"folder that takes no new file", 4, 20, 4000, false, true},
     };
     for (const Row& row : rows) {
         INFO(std::string(row.name));
@@ -186,12 +225,12 @@ TEST_CASE("Copies appending at once lose no line") {
         const int processes = UnderWine() ? 2 : row.processes;
         std::vector<std::unique_ptr<ChildProcess>> children;
         for (int i = 0; i < processes; ++i) {
-            children.push_back(std::make_unique<ChildProcess>(
-                "append", WithOption(row.newEntryRefused,
-                                     WithOption(row.folderLockRefused,
-                                                {Utf8(i % 2 ? link : file), "p" + std::to_string(i),
-                                                 std::to_string(row.linesEach)}),
-                                     "refuse-new-entry")));
+            std::vector<std::string> arguments{Utf8(i % 2 ? link : file), "p" + std::to_string(i),
+                                               std::to_string(row.linesEach)};
+            if (row.newEntryRefused) {
+                arguments.insert(arguments.begin(), "refuse-new-entry");
+            }
+            children.push_back(std::make_unique<ChildProcess>("append", arguments));
             REQUIRE(children.back()->Started());
         }
         for (const auto& child : children) {
@@ -223,7 +262,7 @@ TEST_CASE("Copies appending at once lose no line") {
             CHECK(files.Entries() == expected);
             CHECK(FileIdentity(file) == identity);
         } else {
-            CHECK(files.Entries() == ExpectedEntries(expected, row.folderLockRefused));
+            CHECK(files.Entries() == ExpectedEntries(expected));
         }
         if (row.halfThroughALink) {
             CHECK(fs::is_symlink(link));
@@ -299,14 +338,14 @@ TEST_CASE("A new file is removed only once its writer is gone") {
     REQUIRE(std::count(names.begin(), names.end(), written) == 1);
 
     CHECK(AppendLine(history, "while it writes"));
-    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}, false));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt", written}));
     writer.Kill();
     // Windows takes an unfinished new file away with the process that made it.
     const std::vector<std::string> left = kOnWindows
                                               ? std::vector<std::string>{"История.txt"}
                                               : std::vector<std::string>{"История.txt", written};
-    CHECK(files.Entries() == ExpectedEntries(left, false));
+    CHECK(files.Entries() == ExpectedEntries(left));
     CHECK(AppendLine(history, "after"));
-    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
     CHECK(ReadBytes(files.At("История.txt")) == "old\r\nwhile it writes\r\nafter\r\n");
 }

@@ -242,7 +242,7 @@ TEST_CASE("A save killed halfway leaves the old file whole, and the next save su
 #endif
 }
 
-TEST_CASE("Readers share the folder's lock and a writer has it alone") {
+TEST_CASE("Readers share a file's lock and a writer has it alone") {
     struct Row {
         const char* name;
         bool firstExclusive;
@@ -256,29 +256,41 @@ TEST_CASE("Readers share the folder's lock and a writer has it alone") {
         {"two writers", true, true, false},
     };
     TempFolder folder;
-    const std::string path = Utf8(folder.Path());
+    // The two files of a folder share its lock file.
+    const std::string first = Utf8(folder.Path() / "f");
+    const std::string second = Utf8(folder.Path() / "g");
+    REQUIRE(IsHeld(platform::FileLock::Acquire(first, true, 0)));  // makes the lock file
     for (const Row& row : rows) {
         INFO(std::string(row.name));
         {
-            auto first = platform::FolderLock::Acquire(path, row.firstExclusive, 0);
-            REQUIRE(first);
-            CHECK(platform::FolderLock::Acquire(path, row.secondExclusive, 0).has_value() ==
-                  row.secondGranted);
+            const platform::FileLock lock =
+                platform::FileLock::Acquire(first, row.firstExclusive, 0);
+            REQUIRE(IsHeld(lock));
+            const platform::FileLock other =
+                platform::FileLock::Acquire(second, row.secondExclusive, 0);
+            CHECK(IsHeld(other) == row.secondGranted);
+            if (!row.secondGranted) {
+                CHECK(other.state() == platform::FileLock::State::Busy);
+            }
         }
-        CHECK(platform::FolderLock::Acquire(path, true, 0));
+        CHECK(IsHeld(platform::FileLock::Acquire(first, true, 0)));
     }
-    CHECK_FALSE(platform::FolderLock::Acquire(path + "/missing", false, 0));
+    CHECK(EntryNames(folder.Path()) == std::vector<std::string>{platform::kLockFileName});
+    for (const bool exclusive : {false, true}) {
+        CHECK(platform::FileLock::Acquire(Utf8(folder.Path() / "missing" / "f"), exclusive, 0)
+                  .state() == platform::FileLock::State::Refused);
+    }
 }
 
 TEST_CASE("A lock held by a process that is killed is free again") {
     TempFolder folder;
-    const std::string path = Utf8(folder.Path());
+    const std::string path = Utf8(folder.Path() / "f");
     ChildProcess child("hold-lock", {path});
     REQUIRE(child.Started());
     REQUIRE(child.ReadLine() == "locked");
-    CHECK_FALSE(platform::FolderLock::Acquire(path, false, 0));
+    CHECK(platform::FileLock::Acquire(path, false, 0).state() == platform::FileLock::State::Busy);
     child.Kill();
-    CHECK(platform::FolderLock::Acquire(path, true, 0));
+    CHECK(IsHeld(platform::FileLock::Acquire(path, true, 0)));
 }
 
 TEST_CASE("The program file's path names this test program") {
@@ -290,13 +302,12 @@ TEST_CASE("The program file's path names this test program") {
 
 TEST_CASE("A waiting lock is granted once its holder goes") {
     TempFolder folder;
-    const std::string path = Utf8(folder.Path());
+    const std::string path = Utf8(folder.Path() / "f");
     ChildProcess child("hold-lock", {path});
     REQUIRE(child.Started());
     REQUIRE(child.ReadLine() == "locked");
     bool granted = false;
-    std::thread waiter(
-        [&] { granted = platform::FolderLock::Acquire(path, true, 60000).has_value(); });
+    std::thread waiter([&] { granted = IsHeld(platform::FileLock::Acquire(path, true, 60000)); });
     child.Kill();
     waiter.join();
     CHECK(granted);
@@ -412,13 +423,14 @@ TEST_CASE("A file another program holds is not replaced under it") {
         CHECK(platform::ReplacementFile::Create(Utf8(path)).status() ==
               platform::WriteOutcome::NotNow);
     });
-    // Taken between the start of a save and its end: the save fails and the old file stays.
+    // Taken between the start of a save and its end: the try fails, to be made again, and the old
+    // file stays.
     auto file = platform::ReplacementFile::Create(Utf8(path));
     REQUIRE(file.status() == platform::WriteOutcome::Done);
     CHECK(file.Write("new"));
     const HANDLE held = OpenAsAnotherProgram(path, false);
     REQUIRE(held != INVALID_HANDLE_VALUE);
-    CHECK(file.Commit() == platform::WriteOutcome::Failed);
+    CHECK(file.Commit() == platform::WriteOutcome::NotNow);
     CloseHandle(held);
     CHECK(ReadBytes(path) == "old");
     CHECK(EntryNames(folder.Path()) == std::vector<std::string>{"f"});
@@ -499,14 +511,15 @@ TEST_CASE("A folder part is made absolute with either separator") {
 
 TEST_CASE("The folder lock is taken on a hidden lock file") {
     TempFolder folder;
+    const std::string path = Utf8(folder.Path() / "f");
     {
-        const auto lock = platform::FolderLock::Acquire(Utf8(folder.Path()), true, 0);
-        REQUIRE(lock);
+        const platform::FileLock lock = platform::FileLock::Acquire(path, true, 0);
+        REQUIRE(IsHeld(lock));
         CHECK(ListedAttributes(folder.Path(), platform::kLockFileName) ==
               (platform::kHidden | platform::kArchive));
     }
     // Never replaced: a second lock is on the same file.
-    CHECK(platform::FolderLock::Acquire(Utf8(folder.Path()), false, 0));
+    CHECK(IsHeld(platform::FileLock::Acquire(path, false, 0)));
     CHECK(EntryNames(folder.Path()) == std::vector<std::string>{platform::kLockFileName});
 }
 

@@ -98,7 +98,7 @@ TEST_CASE("The player's data home is the Local AppData folder") {
 
 TEST_CASE("A missing drive fails the call instead of showing a box, other modes kept") {
     const UINT before = SetErrorMode(SEM_NOGPFAULTERRORBOX);
-    platform::FailDriveErrorsQuietly();
+    platform::FailFileErrorsQuietly();
     CHECK(GetErrorMode() ==
           (SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
     SetErrorMode(before);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platformfiles.h"
+#include "tests/core/childprocess.h"
 #include "tests/core/coretesting.h"
 #include "tests/core/filechildren.h"
 #include "tests/core/filefixture.h"
@@ -99,19 +100,18 @@ TEST_CASE("A link is followed only when the player may trust it") {
     }
 }
 
-// Where the folder refuses locks (NFS), the lock file the first player makes lets every player who
-// may write the folder take it, whatever the first player's umask: two players of one group share
-// the history without losing a line.
-TEST_CASE("A lock file is made for everybody who may use the folder") {
+// The lock file the first player makes lets every player who may write the folder take it,
+// whatever the first player's umask, and gives nothing to those who may only read the folder: two
+// players of one group share the history without losing a line.
+TEST_CASE("A lock file is made for everybody who may write the folder, and nobody else") {
     struct Row {
         const char* name;
         mode_t folderMode;
         mode_t lockMode;
     };
     const Row rows[] = {
-        {"the player's own folder", 0700, 0600},
-        {"a folder others may read", 0755, 0644},
-        {"a folder its group may write", 0770, 0660},
+        {"the player's own folder", 0700, 0600},     {"a folder others may read", 0755, 0600},
+        {"a folder its group may read", 0750, 0600}, {"a folder its group may write", 0770, 0660},
         {"a folder all may write", 01777, 0666},
     };
     for (const Row& row : rows) {
@@ -128,16 +128,57 @@ TEST_CASE("A lock file is made for everybody who may use the folder") {
         }
         REQUIRE(chmod(history.c_str(), 0660) == 0);
         REQUIRE(chmod(folder.c_str(), row.folderMode) == 0);
-        platform::SetRefused(platform::Refusal::FolderLock, true);
         {
             const Umask strict(077);
             CHECK(AppendLine(Utf8(history), "first"));
         }
         CHECK(ModeOf(folder / platform::kLockFileName) == row.lockMode);
         if (getuid() == 0 && (row.folderMode & 020) != 0) {
-            CHECK(RunAsUser("append-one", {"refuse-folder-lock", Utf8(history), "second"}) == 0);
+            CHECK(RunAsUser("append-one", {Utf8(history), "second"}) == 0);
             CHECK(ReadBytes(history) == "old\r\nfirst\r\nsecond\r\n");
         }
+    }
+}
+
+// A portable copy in a folder that others may read: another account holding any lock it can take
+// on the folder or on anything in it leaves the player's writes as they are without it, no pause
+// and nothing lost.
+TEST_CASE("An account that may only read the folder has no say over the player's writes") {
+    if (getuid() != 0) {
+        MESSAGE("skipped: needs root, to act as two accounts");
+        return;
+    }
+    for (const char* kind : {"flock-shared", "flock-exclusive", "posix-read", "ofd-read"}) {
+        INFO(std::string(kind));
+        FileFixture files;
+        REQUIRE(chmod(files.Folder().c_str(), 0755) == 0);
+        const fs::path folder = files.At("game");
+        REQUIRE(fs::create_directory(folder));
+        REQUIRE(chmod(folder.c_str(), 0755) == 0);
+        const Umask usual(022);
+        const std::string history = Utf8(folder / FromUtf8("История.txt"));
+        const std::string settings = Utf8(folder / FromUtf8("Программа.ini"));
+        REQUIRE(SaveLines({"tim=5000"}, settings));
+        REQUIRE(AppendLine(history, "first"));
+
+        ChildProcess reader("hold-read-locks", {"as-nobody", kind, Utf8(folder)});
+        REQUIRE(reader.Started());
+        const std::string locked = reader.ReadLine();
+        // It holds a lock on the folder and on both files, all that it may read.
+        CHECK(locked.starts_with("locked . "));
+        CHECK(locked.find("История.txt") != std::string::npos);
+        CHECK(locked.find("Программа.ini") != std::string::npos);
+        CHECK(locked.find(platform::kLockFileName) == std::string::npos);
+
+        CHECK(AppendLine(history, "second"));
+        CHECK(SaveLines({"tim=1000"}, settings));
+        CHECK(AppendLine(history, "third"));
+        LineList lines;
+        CHECK(LoadLines(lines, history));
+        CHECK(lines == LineList{"first", "second", "third"});
+        CHECK(ReadBytes(FromUtf8(settings)) == "tim=1000\r\n");
+        CHECK(files.Pauses().Count() == 0);
+        CHECK(reader.Wait().code == 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_CASE("A save writes exactly the lines' bytes and leaves nothing behind") {
         }
         CHECK(SaveLines(row.lines, files.Native("Программа.ini")));
         CHECK(ReadBytes(files.At("Программа.ini")) == row.bytes);
-        CHECK(files.Entries() == ExpectedEntries({"Программа.ini"}, false));
+        CHECK(files.Entries() == ExpectedEntries({"Программа.ini"}));
         LineList loaded;
         CHECK(LoadLines(loaded, files.Native("Программа.ini")));
         CHECK(loaded == row.lines);
@@ -205,7 +206,7 @@ TEST_CASE("A stored name in any letter case is the file") {
         CHECK(SaveLines({"new"}, path));
         AppendLine(path, "more");
         if (row.found) {
-            CHECK(files.Entries() == ExpectedEntries({row.stored}, false));
+            CHECK(files.Entries() == ExpectedEntries({row.stored}));
             CHECK(ReadBytes(files.At(row.stored)) == "new\r\nmore\r\n");
         } else {
             CHECK(ReadBytes(files.At(row.stored)) == "old\r\n");
@@ -240,18 +241,45 @@ TEST_CASE("An entry that is not the file is neither read nor replaced") {
     }
 }
 
-TEST_CASE("A save over a directory or a FIFO fails after every try") {
-    std::vector<std::pair<const char*, EntryKind>> rows = {{"directory", EntryKind::Directory}};
+// What another process cannot end is not waited for: a folder or a FIFO with the file's name, a
+// link that leads nowhere or round in a loop, a folder that is missing or is a file. Nothing is
+// made, a lock file neither.
+TEST_CASE("What no try changes fails at once") {
+    struct Row {
+        const char* name;
+        const char* path;  // in the folder
+        std::function<void(const FileFixture&)> make;
+    };
+    const std::vector<Row> rows = {
+        {"directory", "История.txt",
+         [](const FileFixture& files) {
+             MakeEntry(files.At("История.txt"), EntryKind::Directory);
+         }},
+        {"missing folder", "missing/История.txt", [](const FileFixture&) {}},
+        {"folder that is a file", "x.txt/История.txt",
+         [](const FileFixture& files) { WriteBytes(files.At("x.txt"), "x"); }},
 #ifndef _WIN32
-    rows.push_back({"FIFO", EntryKind::Fifo});
+        {"FIFO", "История.txt",
+         [](const FileFixture& files) { MakeEntry(files.At("История.txt"), EntryKind::Fifo); }},
+        {"dangling link", "История.txt",
+         [](const FileFixture& files) {
+             MakeEntry(files.At("История.txt"), EntryKind::DanglingLink);
+         }},
+        {"link to itself", "История.txt",
+         [](const FileFixture& files) {
+             fs::create_symlink(FromUtf8("История.txt"), files.At("История.txt"));
+         }},
 #endif
-    for (const auto& [name, kind] : rows) {
-        INFO(std::string(name));
+    };
+    for (const Row& row : rows) {
+        INFO(std::string(row.name));
         FileFixture files;
-        MakeEntry(files.At("История.txt"), kind);
-        CHECK_FALSE(SaveLines({"a"}, files.Native("История.txt")));
-        CHECK(files.Pauses().Count() == kFileTries);
-        CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+        row.make(files);
+        const std::vector<std::string> before = files.Entries();
+        CHECK_FALSE(SaveLines({"a"}, files.Native(row.path)));
+        CHECK_FALSE(AppendLine(files.Native(row.path), "a"));
+        CHECK(files.Pauses().Count() == 0);
+        CHECK(files.Entries() == before);
     }
 }
 
@@ -272,7 +300,7 @@ TEST_CASE("A read-only file is read, and kept as it is through every try") {
     CHECK(files.Pauses().Count() == kFileTries);
     EnsureFile(path);
     CHECK(ReadBytes(files.At("История.txt")) == "old\r\n");
-    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
 }
 
 #ifndef _WIN32
@@ -313,7 +341,7 @@ TEST_CASE("An appended line goes after the old lines, every break made CR LF") {
         }
         AppendLine(files.Native("История.txt"), "line");
         CHECK(ReadBytes(files.At("История.txt")) == row.bytes);
-        CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+        CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
     }
 }
 
@@ -337,7 +365,7 @@ TEST_CASE("A file in a missing folder is neither read, saved nor made") {
     CHECK_FALSE(LoadLines(lines, path));
     CHECK(lines.empty());
     CHECK_FALSE(SaveLines({"a"}, path));
-    CHECK(files.Pauses().Count() == kFileTries);
+    CHECK(files.Pauses().Count() == 0);
     AppendLine(path, "a");
     CHECK(files.Entries().empty());
 }

@@ -56,7 +56,7 @@ TEST_CASE("Long names are saved and appended to") {
         CHECK(SaveLines({"a"}, path));
         AppendLine(path, "b");
         CHECK(ReadBytes(files.At(name)) == "a\r\nb\r\n");
-        CHECK(files.Entries() == ExpectedEntries({name}, false));
+        CHECK(files.Entries() == ExpectedEntries({name}));
     }
 }
 
@@ -81,7 +81,7 @@ TEST_CASE("Entries of the user's beside the file are left alone") {
         CHECK(ReadBytes(files.At("keep.txt")) == "a\r\nb\r\n");
         std::vector<std::string> expected = names;
         expected.push_back("keep.txt");
-        CHECK(files.Entries() == ExpectedEntries(expected, false));
+        CHECK(files.Entries() == ExpectedEntries(expected));
         for (const std::string& name : names) {
             CHECK(fs::is_directory(files.At(name)) == directory);
             if (!directory) {
@@ -108,7 +108,7 @@ TEST_CASE("A file linked from another folder is replaced where it is") {
     CHECK(fs::is_symlink(files.At("one/История.txt")));
     CHECK(ReadBytes(files.At("two/История.txt")) == "old\r\na\r\nb\r\nc\r\n");
     CHECK(EntryNames(files.At("one")) == std::vector<std::string>{"История.txt"});
-    CHECK(EntryNames(files.At("two")) == std::vector<std::string>{"История.txt"});
+    CHECK(EntryNames(files.At("two")) == ExpectedEntries({"История.txt"}));
 }
 
 #endif
@@ -164,6 +164,21 @@ TEST_CASE("A relative path is taken from the current folder") {
     }
 }
 
+// A relative copy takes both its paths from the current folder as it is at the call, although
+// looking for the source moves into the source's folder.
+TEST_CASE("A relative copy takes both paths from the current folder") {
+    FileFixture files;
+    fs::create_directories(files.At("src/dst"));
+    fs::create_directory(files.At("dst"));
+    WriteBytes(files.At("src/s.txt"), "copied\r\n");
+    fs::current_path(files.Folder());
+    CHECK(CopyFileIfAbsent("src/s.txt", "dst/s.txt"));
+    CHECK(ReadBytes(files.At("dst/s.txt")) == "copied\r\n");
+    CHECK(EntryNames(files.At("src/dst")).empty());
+    fs::current_path(files.Folder());
+    CHECK_FALSE(CopyFileIfAbsent("src/s.txt", "dst/s.txt"));  // never over a file
+}
+
 #ifndef _WIN32
 
 // The program joins its folder and a file's name with a "\"; its folder's own name may hold
@@ -185,7 +200,7 @@ TEST_CASE("A folder named with a backslash holds the files") {
         LineList lines;
         CHECK(LoadLines(lines, path));
         CHECK(lines == LineList{"one", "two"});
-        CHECK(EntryNames(files.At("a\\b")) == std::vector<std::string>{"История.txt"});
+        CHECK(EntryNames(files.At("a\\b")) == ExpectedEntries({"История.txt"}));
         if (splitFolderToo) {
             CHECK(EntryNames(files.At("a/b")).empty());
         }
@@ -230,9 +245,8 @@ TEST_CASE("No routine replaces a FIFO or a dangling link, or puts a file beside 
 
 #endif
 
-// Where the folder refuses a lock (NFS), a lock file in it serves instead; one that is there
-// already is used as it is.
-TEST_CASE("A lock file serves where the folder refuses a lock") {
+// The lock file is made where a file is written, and one that is there already is used as it is.
+TEST_CASE("A lock file is made, or used as it is") {
     for (const bool lockFileThere : {false, true}) {
         INFO(std::string(lockFileThere ? "lock file there" : "lock file made"));
         FileFixture files;
@@ -241,7 +255,6 @@ TEST_CASE("A lock file serves where the folder refuses a lock") {
             WriteBytes(lockFile, "kept\r\n");
         }
         const auto lockIdentity = FileIdentity(lockFile);
-        platform::SetRefused(platform::Refusal::FolderLock, true);
         const std::string path = files.Native("История.txt");
         CHECK(SaveLines({"a"}, path));
         AppendLine(path, "b");
@@ -249,13 +262,27 @@ TEST_CASE("A lock file serves where the folder refuses a lock") {
         CHECK(LoadLines(lines, path));
         CHECK(lines == LineList{"a", "b"});
         CHECK(files.Pauses().Count() == 0);
-        CHECK(files.Entries() == ExpectedEntries({"История.txt"}, true));
+        CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
         if (lockFileThere) {
             CHECK(ReadBytes(lockFile) == "kept\r\n");
             REQUIRE(lockIdentity);
             CHECK(FileIdentity(lockFile) == lockIdentity);
         }
     }
+}
+
+// Where the file system refuses locks (NFS without its lock service), a save still replaces the
+// file whole, so the files are written without a lock, and at once: no try brings the lock.
+TEST_CASE("Where the file system refuses locks, files are written without one") {
+    FileFixture files;
+    const std::string path = files.Native("История.txt");
+    platform::SetRefused(platform::Refusal::Lock, true);
+    CHECK(SaveLines({"a"}, path));
+    CHECK(AppendLine(path, "b"));
+    LineList lines;
+    CHECK(LoadLines(lines, path));
+    CHECK(lines == LineList{"a", "b"});
+    CHECK(files.Pauses().Count() == 0);
 }
 
 // A folder that cannot be flushed after the rename: the new content is in place, the save
@@ -269,7 +296,7 @@ TEST_CASE("A folder that cannot be flushed: the save says so and nothing is done
     AppendLine(path, "c");
     CHECK(ReadBytes(files.At("История.txt")) == "a\r\nb\r\nc\r\n");
     CHECK(files.Pauses().Count() == 0);
-    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
 }
 
 // A new file that could not keep the old one's owner would hand the file to this process:
@@ -293,6 +320,6 @@ TEST_CASE("Where the owner cannot be kept, the file is written in place") {
     if (!kOnWindows) {
         CHECK(fs::status(file).permissions() == permissions);
     }
-    CHECK(files.Entries() == ExpectedEntries({"История.txt"}, false));
+    CHECK(files.Entries() == ExpectedEntries({"История.txt"}));
     CHECK(files.Pauses().Count() == 0);
 }

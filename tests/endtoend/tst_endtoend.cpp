@@ -28,6 +28,7 @@
 #include "tests/endtoend/x11session.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/gamescreen.h"
+#include "tests/support/historyfile.h"
 #include "tests/support/settingsfilebytes.h"
 #include "windows/cp1251text.h"
 
@@ -48,27 +49,8 @@ constexpr int kStartMs = 90000;
 constexpr int kStepMs = 30000;
 constexpr int kEdgeMs = 5000;
 
-// The file's lines, decoded from Windows-1251; nothing when the file cannot be read or a line
-// does not end with CR LF.
-std::optional<QStringList> FileLines(const QString& path) {
-    const QByteArray bytes = ReadBytes(path);
-    if (!bytes.isEmpty() && !bytes.endsWith("\r\n")) {
-        return std::nullopt;
-    }
-    QStringList lines;
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (!line.isEmpty()) {
-            if (!line.endsWith('\r')) {
-                return std::nullopt;
-            }
-            lines.append(FromCp1251(std::string_view(line.constData(), line.size() - 1)));
-        }
-    }
-    return lines;
-}
-
 QString LastLine(const QString& path) {
-    const auto lines = FileLines(path);
+    const auto lines = CrLfLines(path);
     return lines && !lines->isEmpty() ? lines->last() : QString();
 }
 
@@ -538,7 +520,7 @@ void TestEndToEnd::startShowsSplashThenAsksName() {
         "the status or the hints run into the window's right edge");
     KeepScreenshot(*player.Window(kTitle), QStringLiteral("welcome"));
 
-    const auto lines = FileLines(historyPath_);
+    const auto lines = CrLfLines(historyPath_);
     QVERIFY(lines.has_value());
     QCOMPARE(lines->size(), 1);
     QVERIFY2(IsNameLine(lines->first(), storedName_), qPrintable(lines->first()));
@@ -1026,7 +1008,7 @@ void TestEndToEnd::readOnlyInstall() {
         const QString win = QStringLiteral("   Победа! Всего \"%1\"").arg(count);
         QVERIFY2(QTest::qWaitFor([&] { return LastLine(history) == win; }, kStepMs),
                  qPrintable(QStringLiteral("no verdict line in %1").arg(history)));
-        const auto lines = FileLines(history);
+        const auto lines = CrLfLines(history);
         QVERIFY(lines.has_value());
         QCOMPARE(lines->size(), 2);
         QVERIFY2(IsNameLine(lines->first(), QStringLiteral("Аня")), qPrintable(lines->first()));

@@ -5,8 +5,8 @@
 
 #include "windows/cp1251text.h"
 
-// The settings file as the game writes it: seven lines, CR LF after each, in Windows-1251, the
-// values as they stand in the file.
+// The settings file as the game writes it: its normal form, CR LF after each line, in Windows-1251,
+// the values as they stand in the file.
 inline QByteArray SettingsFileBytes(const QString& dlinax, const QString& dlinay,
                                     const QString& tim, const QString& legko) {
     return QByteArray::fromStdString(ToCp1251(

@@ -1,4 +1,4 @@
-#include "app/progresswindow.h"
+#include "progress/progresswindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/progresschart.h"
-#include "app/progresstexts.h"
+#include "progress/progresschart.h"
+#include "progress/progresstexts.h"
 #include "windows/windowhabits.h"
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)

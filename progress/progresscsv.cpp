@@ -1,4 +1,4 @@
-#include "app/progresscsv.h"
+#include "progress/progresscsv.h"
 
 #include <ostream>
 #include <string_view>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+class QWidget;
 
 // Which of Qt's platforms the game asks for, from what the player forced (QT_QPA_PLATFORM, or
 // nothing) and the displays at hand. Wherever an X display is at hand, X11 is taken (through
@@ -12,4 +15,15 @@ QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandD
 
 // Sets the choice where Qt has several window systems (Linux), and the menu entry's id as the
 // windows' app id, for the application object that is about to be made.
-void ChooseWindowSystem();
+void ChooseWindowSystem(const QString& desktopEntryId);
+
+// Sends the requests made so far (a window's opacity, for one) to the window system at once. On
+// X11 a request waits in the connection's buffer until something else flushes it: the splash's
+// fade, a request every 5 ms and nothing else to draw, would reach the screen in a few jumps and
+// vanish before it had faded.
+void FlushWindowSystem();
+
+// Whether the window system shows the window's opacity (QWidget::setWindowOpacity) by blending the
+// window over what is behind it. On X11 only a compositing manager does that, and only while one
+// runs on the window's screen; Qt's Wayland and offscreen platforms take no window opacity at all.
+bool WindowSystemBlends(QWidget* window);

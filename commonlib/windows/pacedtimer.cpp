@@ -1,4 +1,4 @@
-#include "app/pacedtimer.h"
+#include "windows/pacedtimer.h"
 
 #include <algorithm>
 #include <cmath>

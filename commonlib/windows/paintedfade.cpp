@@ -1,4 +1,4 @@
-#include "app/paintedfade.h"
+#include "windows/paintedfade.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 
 // The figures as CSV for a spreadsheet (RFC 4180: UTF-8, comma, a header row, CR LF line ends,
 // a field in double quotes where it holds a comma, a quote or a line break).

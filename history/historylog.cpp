@@ -1,4 +1,4 @@
-#include "settings/historylog.h"
+#include "history/historylog.h"
 
 #include "textfiles/textfiles.h"
 #include "windows/clock.h"
@@ -15,19 +15,19 @@ void HistoryLog::Ensure() {
 }
 
 void HistoryLog::RecordName(const QString& playerName) {
-    Record(QStringLiteral("%1 :> %2").arg(playerName, QString::fromLatin1(FormatStamp(Now()))));
+    Record(MakeNameLine(ToCp1251(playerName), FormatStamp(Now())));
 }
 
 void HistoryLog::RecordSettings(const GameSettings& settings) {
-    Record(QStringLiteral("   Параметры: dlinax = %1; dlinay = %2; tim = %3; legko = %4")
-               .arg(settings.dlinax)
-               .arg(settings.dlinay)
-               .arg(settings.tim)
-               .arg(settings.legko));
+    Record(MakeSettingsLine(settings));
 }
 
-void HistoryLog::Record(const QString& line) {
-    pending_.push_back(ToCp1251(line));
+void HistoryLog::RecordVerdict(const VerdictShape& shape, int cubeCount, int playerAnswer) {
+    Record(MakeVerdictLine(shape, cubeCount, playerAnswer));
+}
+
+void HistoryLog::Record(std::string line) {
+    pending_.push_back(std::move(line));
     WritePending();
 }
 

@@ -1,4 +1,4 @@
-#include "settings/settingsadvice.h"
+#include "progress/settingsadvice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "settings/applysettings.h"
+#include "settings/settingtable.h"
 
 namespace {
 

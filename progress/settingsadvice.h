@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "history/historyfigures.h"
 #include "settings/gamesettings.h"
-#include "settings/historyfigures.h"
 
 // Settings under which the player would win about three games in four, judged from the player's
 // wins at each cube count. Advice only: the player applies it in the settings dialog.

@@ -1,7 +1,9 @@
-#include "app/windowsystem.h"
+#include "windows/windowsystem.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
+
+#include "windows/x11.h"
 
 QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandDisplay) {
     if (forced.isEmpty()) {
@@ -17,7 +19,7 @@ QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandD
     return forced;
 }
 
-void ChooseWindowSystem() {
+void ChooseWindowSystem(const QString& desktopEntryId) {
 #ifdef SOCH_HAVE_XCB
     // Elsewhere (Windows) Qt has one window system, whatever the environment names: a DISPLAY
     // that a Windows program inherits (under wine, for one) means nothing to it.
@@ -29,5 +31,18 @@ void ChooseWindowSystem() {
     }
 #endif
     // The desktop matches the windows to the menu entry by this name (the Wayland app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral(SOCH_APP_ID));
+    QGuiApplication::setDesktopFileName(desktopEntryId);
+}
+
+void FlushWindowSystem() {
+    x11::Flush();
+}
+
+bool WindowSystemBlends(QWidget* window) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        return x11::CompositorRuns(window);
+    }
+    // Windows and macOS always blend a window.
+    return platform == QLatin1String("windows") || platform == QLatin1String("cocoa");
 }

@@ -4,14 +4,16 @@
 #include <deque>
 #include <string>
 
+#include "history/historylines.h"
 #include "settings/gamesettings.h"
 
 inline constexpr char kHistoryFileName[] = "История.txt";
 
-// The history file: one line per event, appended, never read back or shortened.
-// Each run reads as a name line followed by its results, indented by three spaces. A line that
-// cannot be written (the file held for too long by another program) is kept and goes in before the
-// next one, or when the log ends, so the history keeps every event in its order.
+// The history file: one line per event, appended, never read back or shortened; the lines' shapes
+// are those of history/historylines.h. Each run reads as a name line followed by its results,
+// indented by three spaces. A line that cannot be written (the file held for too long by another
+// program) is kept and goes in before the next one, or when the log ends, so the history keeps
+// every event in its order.
 class HistoryLog {
 public:
     explicit HistoryLog(std::string path);
@@ -22,12 +24,13 @@ public:
     // Makes the empty file when there is none.
     void Ensure();
 
+    // The name with the moment it is recorded.
     void RecordName(const QString& playerName);
     void RecordSettings(const GameSettings& settings);
-    // A line as it stands, such as a verdict's.
-    void Record(const QString& line);
+    void RecordVerdict(const VerdictShape& shape, int cubeCount, int playerAnswer);
 
 private:
+    void Record(std::string line);
     void WritePending();
 
     std::string path_;

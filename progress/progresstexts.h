@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 
 // What the window «Успехи» shows of one player, as rows of figures and as the texts that say them;
 // the chart draws the rows and a screen reader reads the texts.

@@ -1,10 +1,10 @@
-#include "app/progresstexts.h"
+#include "progress/progresstexts.h"
 
 #include <QStringList>
 #include <cmath>
 
-#include "settings/applysettings.h"
-#include "settings/settingsadvice.h"
+#include "progress/settingsadvice.h"
+#include "settings/settingtable.h"
 
 namespace {
 

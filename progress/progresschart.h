@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/progresstexts.h"
+#include "progress/progresstexts.h"
 
 // A player's figures drawn as bars: per cube count the wins, the answers too low and too high;
 // per run the wins. Its size follows the rows and the font, so a scroll area can hold it.

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "settings/historyfigures.h"
+#include "history/historyfigures.h"
 
 class QLabel;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "app/progresschart.h"
+#include "progress/progresschart.h"
 
 #include <QPainter>
 #include <algorithm>
