@@ -104,7 +104,7 @@ unpack_qt() {
         exit 1
     fi
     rm -rf "$work" && mkdir -p "$work"
-    zstd -dcq "$qt_archive" | tar -x --no-same-owner -C "$work"
+    zstd -dcq <"$qt_archive" | tar -x --no-same-owner -C "$work"
     if [ "$(ls -A "$work")" != "${qt##*/}" ] || [ ! -f "$work/${qt##*/}/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         echo "Qt archive $qt_archive does not hold the folder ${qt##*/} with Qt in it" >&2
         exit 1
