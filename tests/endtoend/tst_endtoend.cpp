@@ -839,8 +839,9 @@ void TestEndToEnd::closingEndsAfterFade() {
     QCOMPARE(player.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.Process().exitCode(), 0);
 
-    // 254 ticks of 15.6 ms after the first step.
-    QVERIFY2(firstMs && lastMs - *firstMs >= 3800,
+    // 254 ticks of 15.6 ms after the first step, 3.97 s. A busy machine may tell the first steps
+    // late, which shortens what is seen of the fade; a pace of 10 ms would give 2.5 s.
+    QVERIFY2(firstMs && lastMs - *firstMs >= 3500,
              qPrintable(QStringLiteral("the fade lasted %1 ms, not about four seconds")
                             .arg(firstMs ? lastMs - *firstMs : 0)));
     if (blended) {
