@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/rightsholder.h"
+
 namespace {
 
 struct ToolkitOption {
@@ -74,17 +76,17 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--csv=runs") {
             csv = Task::ProgressRunsCsv;
         } else if (argument.starts_with("--csv=")) {
-            return Refuse("unknown kind of table in '" + argument + "' (only --csv=runs)");
+            return Refuse("неизвестный вид таблицы в «" + argument + "» (есть только --csv=runs)");
         } else if (const ToolkitOption* option = ToolkitOptionOf(argument)) {
             if (option->takesValue && argument.find('=') == std::string::npos) {
                 if (++i == arguments.size()) {
-                    return Refuse("option '" + argument + "' needs a value");
+                    return Refuse("параметру «" + argument + "» нужно значение");
                 }
             }
         } else if (argument.starts_with("-")) {
-            return Refuse("unknown option '" + argument + "'");
+            return Refuse("неизвестный параметр «" + argument + "»");
         } else {
-            return Refuse("unexpected argument '" + argument + "'");
+            return Refuse("лишний аргумент «" + argument + "»");
         }
     }
     if (help) {
@@ -95,7 +97,7 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     }
     if (csv) {
         if (!progress) {
-            return Refuse("--csv goes with --progress");
+            return Refuse("--csv задаётся только вместе с --progress");
         }
         return {*csv, {}};
     }
@@ -103,23 +105,30 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-    return "Usage: sochtilka [OPTION]\n"
-           "The counting game \"Сочтилка\": count the cubes before they vanish.\n"
+    return "Использование: sochtilka [ПАРАМЕТР]\n"
+           "Игра «Сочтилка»: сосчитайте кубики, пока они не исчезли.\n"
            "\n"
-           "  (no option)          play\n"
-           "  --progress           show a player's progress, read from the history\n"
-           "  --progress --csv     write every player's figures per cube count as CSV:\n"
+           "  (без параметров)     играть\n"
+           "  --progress           показать успехи игрока по его истории\n"
+           "  --progress --csv     вывести в CSV итоги каждого игрока по числу кубиков:\n"
            "                       player,cubes,games,wins,too_few,too_many\n"
            "  --progress --csv=runs\n"
-           "                       write the figures of every run as CSV:\n"
+           "                       вывести в CSV итоги каждого запуска игры:\n"
            "                       player,started,games,wins\n"
-           "  -h, --help           show this help and exit\n"
-           "  --version            show the version and exit\n"
+           "  -h, --help           показать эту справку и выйти\n"
+           "  --version            показать версию и выйти\n"
            "\n"
-           "The window system's own options (-platform, -style, -display...) are taken too.\n"
-           "See sochtilka(6).\n";
+           "Принимаются и параметры самой оконной системы (-platform, -style, -display...).\n"
+           "Подробнее: man sochtilka, раздел 6.\n";
 }
 
+// As GNU programs give it: the name and the version, which a program finds after the last space
+// of the first line; the rights; the licence.
 std::string VersionText() {
-    return "sochtilka " SOCH_VERSION "\n";
+    return std::string("sochtilka " SOCH_VERSION "\n") + "Copyright (C) " + kCopyrightYears + " " +
+           kRightsHolder +
+           "\n"
+           "Лицензия MIT <https://opensource.org/licenses/MIT>.\n"
+           "Это свободное ПО: вы можете изменять и распространять его.\n"
+           "Нет НИКАКИХ ГАРАНТИЙ в пределах действующего законодательства.\n";
 }

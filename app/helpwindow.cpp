@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QStringList>
 
+#include "app/rightsholder.h"
 #include "windows/apptitle.h"
 #include "windows/librarystart.h"
 #include "windows/screenpicture.h"
@@ -31,7 +32,8 @@ QString HelpText(const QString& title) {
                        "сосчитать, пока они не исчезли: время на подсчёт ограничено."),
         QString(),
         QStringLiteral("Права и связь с разработчиком:"),
-        QStringLiteral("© Студия «Счётные палочки», 2013"),
+        QStringLiteral("© %1 %2").arg(QString::fromUtf8(kCopyrightYears),
+                                      QString::fromUtf8(kRightsHolder)),
         QStringLiteral("Почта: schet@example.com, info@example.org"),
         QStringLiteral("Сайт: http://www.example.com/schitalka"),
         QString(),

@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
         case Task::ProgressRunsCsv:
             return WriteProgressCsv(command.task == Task::ProgressRunsCsv);
         case Task::Refused:
-            PrintOut("sochtilka: " + command.problem + "\nTry 'sochtilka --help'.\n", stderr);
+            PrintOut("sochtilka: " + command.problem +
+                         "\nПо команде «sochtilka --help» можно получить дополнительную "
+                         "информацию.\n",
+                     stderr);
             return 2;
     }
     return RunProgram(argc, argv);

@@ -34,7 +34,7 @@ int RunProgressWindow(int argc, char** argv) {
 int WriteProgressCsv(bool runs) {
     const std::optional<HistoryFigures> figures = ReadPlayersHistory();
     if (!figures) {
-        PrintOut("sochtilka: the history could not be read\n", stderr);
+        PrintOut("sochtilka: не удалось прочитать историю\n", stderr);
         return 1;
     }
     std::ostringstream csv;
@@ -44,7 +44,7 @@ int WriteProgressCsv(bool runs) {
         WriteCountsCsv(*figures, csv);
     }
     if (!PrintOut(csv.view(), stdout)) {
-        PrintOut("sochtilka: the figures could not be written\n", stderr);
+        PrintOut("sochtilka: не удалось вывести итоги\n", stderr);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "windows/errorbox.h"
 #include "windows/inputdialog.h"
 #include "windows/screentext.h"
+#include "windows/spokennotice.h"
 #include "windows/titlebar.h"
 #include "windows/windowfont.h"
 #include "windows/windowhabits.h"
@@ -37,13 +39,15 @@ QLabel* MakeLabel(QWidget* parent, const QColor& color, const QFont& font) {
     return label;
 }
 
-// A label that takes the size of its text, as the status labels do.
-void SetAutoSizedText(QLabel* label, const QString& text) {
+// A label that takes the size of its text, as the status labels do. True when the text changed.
+bool SetAutoSizedText(QLabel* label, const QString& text) {
     const QString shown = ScreenText(text);
-    if (label->text() != shown) {
-        label->setText(shown);
-        label->adjustSize();
+    if (label->text() == shown) {
+        return false;
     }
+    label->setText(shown);
+    label->adjustSize();
+    return true;
 }
 
 }  // namespace
@@ -90,15 +94,7 @@ void TForm2::CreateControls() {
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     setTabOrder(Edit1, Button1);
 
-    // Enter presses "Проверить ответ" whenever the answer panel is up, as a default button does.
-    auto* enter = new QAction(this);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(enter, &QAction::triggered, this, [this] {
-        if (Button1->isVisible()) {
-            Button1->click();
-        }
-    });
-    addAction(enter);
+    notice_ = new SpokenNotice(client_);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTickMs);
@@ -140,6 +136,18 @@ void TForm2::ShowModal() {
     loop.exec(QEventLoop::DialogExec);
 }
 
+// Enter presses "Проверить ответ" whenever the answer panel is up, as a default button does. It is
+// taken as a key, which the answer box passes on, rather than as a shortcut: a screen reader's
+// bridge holds back the keys typed into the box until the reader has seen them, and a shortcut,
+// which skips that queue, would check the answer before its last digits arrive.
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Button1->isVisible()) {
+        Button1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void TForm2::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     emit Closed();
@@ -163,12 +171,12 @@ void TForm2::Timer1Timer() {
             game_.cycle().Tick(*this);
         }
     });
-    Label1->ShowDrawing();
+    ShowChanges();
 }
 
 void TForm2::N2Click() {
     RunReportingErrors([this] { game_.cycle().NewGame(*this); });
-    Label1->ShowDrawing();
+    ShowChanges();
 }
 
 void TForm2::N5Click() {
@@ -176,7 +184,26 @@ void TForm2::N5Click() {
         ShowDialogInsteadOfGame(settingsDialog_);
         RunLayout();
     });
+    ShowChanges();
+}
+
+// A screen reader speaks what has the keyboard's focus, and the grid and the status line never
+// have it; what a player who can see reads there is told as a notice, at the moment the screen
+// shows it: the picture's texts (the welcome, the verdict with the right answer) and the status's
+// every change but the countdown's seconds.
+void TForm2::ShowChanges() {
     Label1->ShowDrawing();
+    const QString gridText = Label1->accessibleName();
+    if (gridText != gridTextTold_) {
+        gridTextTold_ = gridText;
+        if (!gridText.isEmpty()) {
+            toTell_.prepend(gridText);
+        }
+    }
+    if (!toTell_.isEmpty()) {
+        notice_->Tell(toTell_.join(u'\n'));
+        toTell_.clear();
+    }
 }
 
 void TForm2::N14Click() {
@@ -185,7 +212,7 @@ void TForm2::N14Click() {
 
 void TForm2::N16Click() {
     RunReportingErrors([this] { ShowDialogInsteadOfGame(helpDialog_); });
-    Label1->ShowDrawing();
+    ShowChanges();
 }
 
 // A game in play does not survive a dialog: it is abandoned before the dialog opens, and the grid
@@ -200,7 +227,7 @@ void TForm2::ShowDialogInsteadOfGame(QDialog* dialog) {
 
 void TForm2::Button1Click() {
     RunReportingErrors([this] { game_.cycle().CheckAnswer(*this); });
-    Label1->ShowDrawing();
+    ShowChanges();
 }
 
 QString TForm2::AskName() {
@@ -227,7 +254,19 @@ void TForm2::DrawVerdict(const Verdict& verdict, const Outcome& outcome) {
 }
 
 void TForm2::SetStatus(const QString& text) {
-    SetAutoSizedText(Label2, text);
+    countingDown_ = false;
+    if (SetAutoSizedText(Label2, text)) {
+        toTell_.append(Label2->text());
+    }
+}
+
+void TForm2::SetCountdownStatus(const QString& text) {
+    // Told as it starts: a reader that spoke every second would speak of nothing else.
+    const bool starts = !countingDown_;
+    countingDown_ = true;
+    if (SetAutoSizedText(Label2, text) && starts) {
+        toTell_.append(Label2->text());
+    }
 }
 
 void TForm2::SetHints(const QString& text) {
@@ -238,8 +277,11 @@ void TForm2::ShowAnswerPanel() {
     Label4->show();
     Edit1->show();
     Button1->show();
-    Edit1->clear();
+    // Emptying the box moves its caret, and a screen reader that hears of the caret in a box that
+    // has the focus by then follows the focus there silently: the focus goes first, so that the
+    // question, the box's name, is spoken as the box takes it.
     Edit1->setFocus();
+    Edit1->clear();
 }
 
 void TForm2::HideAnswerPanel() {

@@ -3,6 +3,7 @@
 // The game window, TForm2.
 
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+class SpokenNotice;
 
 // The game window. It wires the menu, the timer and the answer panel to the game's play cycle and
 // draws what the cycle asks for.
@@ -67,12 +69,16 @@ signals:
     void Closed();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void CreateMenu();
     void ShowDialogInsteadOfGame(QDialog* dialog);
+    // Once per tick or command: what it drew reaches the screen, and what it changed a screen
+    // reader.
+    void ShowChanges();
 
     QString AskName() override;
     void RepaintGrid() override;
@@ -80,6 +86,7 @@ private:
     void DrawCube(int column, int row, const QString& text) override;
     void DrawVerdict(const Verdict& verdict, const Outcome& outcome) override;
     void SetStatus(const QString& text) override;
+    void SetCountdownStatus(const QString& text) override;
     void SetHints(const QString& text) override;
     void ShowAnswerPanel() override;
     void HideAnswerPanel() override;
@@ -90,4 +97,8 @@ private:
     QDialog* settingsDialog_ = nullptr;
     QDialog* helpDialog_ = nullptr;
     QWidget* client_;
+    SpokenNotice* notice_;
+    QStringList toTell_;
+    QString gridTextTold_;
+    bool countingDown_ = false;
 };

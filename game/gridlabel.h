@@ -40,8 +40,8 @@ public:
     // The ticks draw the same screen ten times a second. A drawing that already left this very
     // picture unchanged would do so again, so it is not run at all; the others are, and report
     // whether they changed any pixel. The texts on the grid become its accessible name, so that a
-    // screen reader hears the welcome and the verdict with the right answer; the cubes are not
-    // told, counting them is the game.
+    // screen reader finds the welcome and the verdict with the right answer on it (the window
+    // tells them as they appear); the cubes are not told, counting them is the game.
     void Draw(const GridDrawing& drawing);
 
     // Once per tick or command: the window system repaints the grid only if its picture changed

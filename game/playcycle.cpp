@@ -93,8 +93,8 @@ void PlayCycle::TickCounting(PlayView& view) {
             }
         }
     }
-    view.SetStatus(Status(u"{name}!{break}Сосчитайте кубики! {seconds} сек...",
-                          CountdownSeconds(deadline_, now)));
+    view.SetCountdownStatus(Status(u"{name}!{break}Сосчитайте кубики! {seconds} сек...",
+                                   CountdownSeconds(deadline_, now)));
 }
 
 void PlayCycle::TickDeciding(PlayView& view) {

@@ -20,6 +20,8 @@ public:
 
     // Texts break lines with a lone CR.
     virtual void SetStatus(const QString& text) = 0;
+    // The status during the countdown, written again with the seconds left at every tick.
+    virtual void SetCountdownStatus(const QString& text) = 0;
     virtual void SetHints(const QString& text) = 0;
 
     // Showing the panel empties the answer box and gives it the focus.

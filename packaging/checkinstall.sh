@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the game into a throw-away prefix and checks what a desktop finds there: the program
 # folder, the launcher, the menu entry (its Exec must survive a prefix with a space, "%" and "$"),
-# the icons and the AppStream data.
+# the icons, the AppStream data and the manual pages.
 # Arguments: build folder, application id, bin folder, program folder, data folder (these three
-# relative to the prefix), the name of the mark of an install for all users.
+# relative to the prefix), the name of the mark of an install for all users, manual folder
+# (relative to the prefix).
 set -euo pipefail
-build=$1 id=$2 bindir=$3 programdir=$4 datadir=$5 systemmark=$6
+build=$1 id=$2 bindir=$3 programdir=$4 datadir=$5 systemmark=$6 mandir=$7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,6 +57,23 @@ metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
 # The tree check also follows the data to its menu entry and icon.
 appstreamcli validate-tree --no-net --strict "$prefix" || fail "appstreamcli refused the installed tree"
 
+# man finds both pages, English by default and Russian for a Russian reader, and formats them
+# without a warning; each tells the exit status and what to see besides.
+for page in "man6/sochtilka.6:EXIT STATUS:SEE ALSO" "ru/man6/sochtilka.6:КОД ВЫХОДА:СМОТРИТЕ ТАКЖЕ"; do
+    IFS=: read -r path status also <<<"$page"
+    file="$prefix/$mandir/$path"
+    [ -s "$file" ] || fail "no manual page $path"
+    grep -qx ".SH \"$status\"" "$file" || fail "$path has no section $status"
+    grep -qx ".SH \"$also\"" "$file" || fail "$path has no section $also"
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns of $path: $warnings"
+done
+for language in C:man6 ru:ru/man6; do
+    found=$(MANPATH="$prefix/$mandir" man -L "${language%%:*}" -w sochtilka)
+    [ "$found" = "$prefix/$mandir/${language#*:}/sochtilka.6" ] ||
+        fail "man finds $found for the language ${language%%:*}"
+done
+
 # A per-user prefix keeps the files beside the program; one for all users gets the mark that
 # sends them to each player's data folder, and the administrator's defaults under its etc.
 [ ! -e "$prefix/$programdir/$systemmark" ] || fail "a per-user install is marked as one for all users"
@@ -65,4 +83,4 @@ mark="$system/usr/local/$programdir/$systemmark"
 [ "$(cat "$mark" 2>/dev/null)" = "/usr/local/etc/$id" ] || fail "no mark naming /usr/local/etc/$id at $mark"
 [ -s "$system/usr/local/etc/$id/Программа.ini" ] || fail "no administrator's default settings under /usr/local/etc/$id"
 
-echo "install layout, launcher, desktop entry, icons and AppStream data: all good"
+echo "install layout, launcher, desktop entry, icons, AppStream data and manual pages: all good"

@@ -21,6 +21,7 @@ if [ "${1:-}" != play ]; then
         weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
         qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
         python3-pyatspi at-spi2-core dbus-daemon  # ... and as a screen reader gets them (AT-SPI)
+        orca speech-dispatcher-espeak-ng  # ... and as Orca speaks them, through espeak-ng
         appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
         ninja-build zip unzip      # ... and Qt and the whole game, laid out in a zip

@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,8 @@ class TestCommandLine : public QObject {
 private slots:
     void reads_data();
     void reads();
+    void helpIsRussian();
+    void versionAsGnuProgramsGiveIt();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
     void writesFiguresWithoutDisplay_data();
@@ -30,6 +33,22 @@ QProcessEnvironment WithoutDisplay() {
         environment.remove(QString::fromLatin1(name));
     }
     return environment;
+}
+
+// No English sentence: the Latin words are options, what the user typed (in «»), an address (in
+// <>) and the names of the program, the CSV columns and the licence.
+bool SaysItInRussian(const QString& text) {
+    static const QRegularExpression latinWord(QStringLiteral("(?<![-=\\w])[A-Za-z][A-Za-z_]+"));
+    static const QStringList names{"sochtilka", "CSV",     "man",      "player",  "cubes", "games",
+                                   "wins",      "too_few", "too_many", "started", "MIT"};
+    QString rest = text;
+    rest.remove(QRegularExpression(QStringLiteral("«[^»]*»|<[^>]*>")));
+    for (const QRegularExpressionMatch& word : latinWord.globalMatch(rest)) {
+        if (!names.contains(word.captured())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Finished {
@@ -73,17 +92,18 @@ void TestCommandLine::reads_data() {
     QTest::newRow("CSV per run, either order")
         << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString();
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << Task::Refused
-                                    << QStringLiteral("unknown option '--frobnicate'");
+                                    << QStringLiteral("неизвестный параметр «--frobnicate»");
     QTest::newRow("unknown short option")
-        << QStringList{"-x"} << Task::Refused << QStringLiteral("unknown option '-x'");
+        << QStringList{"-x"} << Task::Refused << QStringLiteral("неизвестный параметр «-x»");
     QTest::newRow("a stray argument")
-        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("unexpected argument");
+        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("лишний аргумент «file.txt»");
     QTest::newRow("another table") << QStringList{"--progress", "--csv=players"} << Task::Refused
-                                   << QStringLiteral("--csv=players");
+                                   << QStringLiteral("«--csv=players»");
     QTest::newRow("CSV without progress")
-        << QStringList{"--csv"} << Task::Refused << QStringLiteral("--csv goes with --progress");
+        << QStringList{"--csv"} << Task::Refused << QStringLiteral("только вместе с --progress");
     QTest::newRow("a toolkit option without its value")
-        << QStringList{"-platform"} << Task::Refused << QStringLiteral("needs a value");
+        << QStringList{"-platform"} << Task::Refused
+        << QStringLiteral("«-platform» нужно значение");
 }
 
 void TestCommandLine::reads() {
@@ -98,6 +118,41 @@ void TestCommandLine::reads() {
     QCOMPARE(command.task, task);
     QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
     QCOMPARE(command.problem.empty(), problem.isEmpty());
+    QVERIFY2(SaysItInRussian(QString::fromStdString(command.problem)), command.problem.c_str());
+}
+
+// Every line of the help in Russian, as the windows are.
+void TestCommandLine::helpIsRussian() {
+    const QString help = QString::fromStdString(HelpText());
+    for (const QString& line : help.split(u'\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(SaysItInRussian(line), qPrintable(line));
+    }
+}
+
+// As GNU programs give it: the name and the version, the rights as LICENSE and debian/copyright
+// name their holder, the licence.
+void TestCommandLine::versionAsGnuProgramsGiveIt() {
+    const Finished finished = Run(QStringLiteral(SOCH_PROGRAM), {QStringLiteral("--version")});
+    QCOMPARE(finished.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(finished.out).split(u'\n');
+    QVERIFY2(lines.size() >= 4 && lines.last().isEmpty(), finished.out.constData());
+    QCOMPARE(lines[0], QStringLiteral("sochtilka " SOCH_VERSION));
+
+    const QStringList license =
+        QString::fromUtf8(ReadBytes(QStringLiteral(SOCH_SOURCE_DIR "/LICENSE"))).split(u'\n');
+    const QString licensed = license.filter(QStringLiteral("Copyright (c) ")).value(0);
+    QVERIFY(!licensed.isEmpty());
+    const QString rights = licensed.mid(licensed.indexOf(u')') + 2);
+    QCOMPARE(lines[1], QStringLiteral("Copyright (C) ") + rights);
+    const QString debian =
+        QString::fromUtf8(ReadBytes(QStringLiteral(SOCH_SOURCE_DIR "/debian/copyright")));
+    QVERIFY2(debian.contains(QStringLiteral("\nCopyright: ") + rights + u'\n'), qPrintable(rights));
+
+    QVERIFY(license[0].startsWith(QStringLiteral("MIT ")));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Лицензия MIT")), qPrintable(lines[2]));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QVERIFY2(SaysItInRussian(lines[i]), qPrintable(lines[i]));
+    }
 }
 
 void TestCommandLine::answersWithoutDisplay_data() {
@@ -108,11 +163,14 @@ void TestCommandLine::answersWithoutDisplay_data() {
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray(HelpText().c_str())
                           << QByteArray();
-    QTest::newRow("version") << QStringList{"--version"} << 0
-                             << QByteArray("sochtilka " SOCH_VERSION "\n") << QByteArray();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray(VersionText().c_str())
+                             << QByteArray();
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << 2 << QByteArray()
-        << QByteArray("sochtilka: unknown option '--frobnicate'\nTry 'sochtilka --help'.\n");
+        << QStringLiteral(
+               "sochtilka: неизвестный параметр «--frobnicate»\n"
+               "По команде «sochtilka --help» можно получить дополнительную информацию.\n")
+               .toUtf8();
 }
 
 void TestCommandLine::answersWithoutDisplay() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/helpwindow.h"
+#include "app/rightsholder.h"
 #include "windows/apptitle.h"
 #include "windows/librarystart.h"
 
@@ -46,9 +47,12 @@ private slots:
         QTest::newRow("6") << 6 << QStringLiteral("Правила игры:");
         QTest::newRow("7 rules") << 7 << QString();
         QTest::newRow("8") << 8 << QString("");
-        for (int line = 9; line <= 12; ++line) {
-            QTest::addRow("%d maker", line) << line << QString();
-        }
+        QTest::newRow("9 maker") << 9 << QString();
+        // The holder that --version names, as LICENSE does (tst_commandline).
+        QTest::newRow("10 rights holder")
+            << 10 << QStringLiteral("© %1 %2").arg(kCopyrightYears, kRightsHolder);
+        QTest::newRow("11 mail") << 11 << QString();
+        QTest::newRow("12 site") << 12 << QString();
         QTest::newRow("13") << 13 << QString("");
         QTest::newRow("14") << 14 << QStringLiteral("Свойства этой программы:");
         QTest::newRow("15") << 15 << QStringLiteral("Дата создания: 23.11.2013");

@@ -152,6 +152,7 @@ private slots:
         QCOMPARE(cycle.stateWord(), QStringLiteral("игра"));
         QCOMPARE(view.calls, shown);
         QCOMPARE(view.status, QStringLiteral("Аня!\rСосчитайте кубики! 00 сек..."));
+        QVERIFY(view.countdown);
 
         now_ = After(start, settings_.tim);
         view.calls.clear();
@@ -160,6 +161,7 @@ private slots:
         QCOMPARE(view.calls,
                  (QStringList{QStringLiteral("ShowAnswerPanel"), QStringLiteral("RepaintGrid")}));
         QCOMPARE(view.status, QStringLiteral("Аня!\rНапишите ответ!"));
+        QVERIFY(!view.countdown);
 
         view.answer = answer.contains(QStringLiteral("%1")) ? answer.arg(cubes) : answer;
         view.calls.clear();

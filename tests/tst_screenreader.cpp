@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 
 #include "game/game.h"
 #include "game/gamewindow.h"
+#include "game/griddrawing.h"
 #include "game/gridlabel.h"
 #include "settings/settingsdialog.h"
 #include "tests/support/fixedmoment.h"
@@ -22,6 +24,7 @@
 #include "windows/clock.h"
 #include "windows/inputdialog.h"
 #include "windows/maskededit.h"
+#include "windows/spokennotice.h"
 
 namespace {
 
@@ -84,6 +87,49 @@ bool Heard(QObject* object, QAccessible::Event type) {
     return heardEvents.contains(std::pair{object, type});
 }
 
+// The events sent for the object, in order.
+QList<QAccessible::Event> HeardOf(QObject* object) {
+    QList<QAccessible::Event> events;
+    for (const auto& [source, type] : std::as_const(heardEvents)) {
+        if (source == object) {
+            events.append(type);
+        }
+    }
+    return events;
+}
+
+// Holds back the keys typed, as a screen reader's bridge does until the reader has seen them, and
+// lets them go, in order, when told.
+class KeyBridge : public QObject {
+public:
+    KeyBridge() { qApp->installEventFilter(this); }
+    ~KeyBridge() override { qApp->removeEventFilter(this); }
+
+    void LetThrough() {
+        for (auto& [target, event] : held_) {
+            if (target != nullptr) {
+                QCoreApplication::postEvent(target, event.release());
+            }
+        }
+        held_.clear();
+        QCoreApplication::processEvents();
+    }
+
+protected:
+    // The keys let through come back posted, not from the keyboard.
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            event->spontaneous()) {
+            held_.push_back({target, std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
+
 QString NameOf(QObject* object) {
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(object);
     return spoken != nullptr ? spoken->text(QAccessible::Name) : QStringLiteral("(none)");
@@ -117,9 +163,13 @@ private slots:
     void maskedFieldReadsWhatWasTyped_data();
     void maskedFieldReadsWhatWasTyped();
     void gridTellsTheWelcomeAndTheVerdict();
+    void roundIsToldAsTheScreenShowsIt();
+    void questionIsSpokenAsTheAnswerBoxTakesTheFocus();
+    void enterWaitsForTheDigitsAReaderHoldsBack();
 
 private:
     std::unique_ptr<TForm2> ShownGameWindow();
+    std::unique_ptr<TForm2> WindowAwaitingTheAnswer();
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Game> game_;
@@ -155,7 +205,21 @@ std::unique_ptr<TForm2> ScreenReaderTest::ShownGameWindow() {
     window->Timer1->stop();
     window->SetNamePrompt([] { return QStringLiteral("Аня"); });
     window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        return nullptr;
+    }
     window->Timer1Timer();
+    return window;
+}
+
+std::unique_ptr<TForm2> ScreenReaderTest::WindowAwaitingTheAnswer() {
+    auto window = ShownGameWindow();
+    if (window != nullptr) {
+        window->N2Click();
+        now_ = After(now_, game_->settings().tim);
+        window->Timer1Timer();
+    }
     return window;
 }
 
@@ -271,6 +335,117 @@ void ScreenReaderTest::gridTellsTheWelcomeAndTheVerdict() {
     QVERIFY(Heard(grid, QAccessible::NameChanged));
     QCOMPARE(NameOf(window->Label2), QStringLiteral("Аня!\nВы проиграли!"));
     QVERIFY(Heard(window->Label2, QAccessible::NameChanged));
+}
+
+// What a player who can see reads at each moment of a round reaches a screen reader at that moment,
+// as a notification it speaks whatever has the focus; the countdown once, not every second.
+void ScreenReaderTest::roundIsToldAsTheScreenShowsIt() {
+    const auto window = ShownGameWindow();
+    QVERIFY(window != nullptr);
+    auto* notice = window->findChild<SpokenNotice*>();
+    QVERIFY(notice != nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice);
+    QCOMPARE(spoken->role(), QAccessible::Notification);
+    // Nothing of it is seen.
+    QCOMPARE(notice->size(), QSize(0, 0));
+
+    const auto told = [&] {
+        const bool shown = Heard(notice, QAccessible::ObjectShow);
+        heardEvents.clear();
+        return shown ? spoken->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(told(), QStringLiteral("Добро пожаловать в игру\nСочтилка\nАня!\nВыберите действие!"));
+    now_ = After(now_, 100);
+    window->Timer1Timer();
+    QCOMPARE(told(), QString());
+
+    const DateTime start = now_;
+    window->N2Click();
+    QCOMPARE(told(), QString());
+    window->Timer1Timer();
+    QCOMPARE(told(), QStringLiteral("Аня!\nСосчитайте кубики! 05 сек..."));
+    now_ = After(start, 1000);
+    window->Timer1Timer();
+    QVERIFY(window->Label2->text().endsWith(QStringLiteral("04 сек...")));
+    QCOMPARE(told(), QString());
+
+    const int cubes = int(GameScreen::CubeCells(window->Label1->image(), game_->settings().dlinax,
+                                                game_->settings().dlinay)
+                              .size());
+    now_ = After(start, game_->settings().tim);
+    window->Timer1Timer();
+    QCOMPARE(told(), QStringLiteral("Аня!\nНапишите ответ!"));
+
+    window->Edit1->setText(QString::number(cubes + 1));
+    window->Button1Click();
+    window->Timer1Timer();
+    QCOMPARE(told(), QStringLiteral("Аня!\nПосмотрим правильный ответ..."));
+    now_ = After(now_, 3001);
+    window->Timer1Timer();
+    QCOMPARE(told(), QStringLiteral("Увы! Аня, Вы проиграли!\nПравильный ответ %1, а не %2!\nАня!\n"
+                                    "Вы проиграли!")
+                         .arg(cubes)
+                         .arg(cubes + 1));
+    now_ = After(now_, 100);
+    window->Timer1Timer();
+    QCOMPARE(told(), QString());
+}
+
+// A screen reader that hears of the caret in a box that has the focus by the time it looks follows
+// the focus there without a word, and then takes the focus event for news it already has: the box
+// tells of its focus before anything else of it, the first time and when it still holds the last
+// game's answer.
+void ScreenReaderTest::questionIsSpokenAsTheAnswerBoxTakesTheFocus() {
+    const auto window = ShownGameWindow();
+    QVERIFY(window != nullptr);
+    for (const char* round : {"first", "second"}) {
+        heardEvents.clear();
+        window->N2Click();
+        now_ = After(now_, game_->settings().tim);
+        window->Timer1Timer();
+
+        QVERIFY(window->Edit1->hasFocus());
+        const QList<QAccessible::Event> events = HeardOf(window->Edit1);
+        const qsizetype focus = events.indexOf(QAccessible::Focus);
+        QVERIFY2(focus >= 0, round);
+        for (QAccessible::Event type :
+             {QAccessible::TextCaretMoved, QAccessible::TextRemoved, QAccessible::TextUpdated}) {
+            const qsizetype first = events.indexOf(type);
+            QVERIFY2(first == -1 || first > focus, round);
+        }
+        QCOMPARE(NameOf(window->Edit1), QStringLiteral("Сколько кубиков было на игровом поле?"));
+        QCOMPARE(window->Edit1->text(), QString());
+
+        window->Edit1->setText(QStringLiteral("3"));
+        window->Button1Click();
+        now_ = After(now_, 3001);
+        window->Timer1Timer();
+    }
+}
+
+// The keys typed into the answer box wait in the bridge, and so must Enter.
+void ScreenReaderTest::enterWaitsForTheDigitsAReaderHoldsBack() {
+    const auto window = WindowAwaitingTheAnswer();
+    QVERIFY(window != nullptr);
+    {
+        KeyBridge bridge;
+        QTest::keyClicks(window->Edit1, QStringLiteral("12"));
+        QTest::keyClick(window->Edit1, Qt::Key_Return);
+        QCOMPARE(game_->cycle().stateWord(), QStringLiteral("ответ"));
+        bridge.LetThrough();
+    }
+    QCOMPARE(game_->cycle().stateWord(), QStringLiteral("решение"));
+    now_ = After(now_, 3001);
+    window->Timer1Timer();
+    const CubeField& field = game_->cycle().field();
+    int cubes = 0;
+    for (int i = 0; i < field.columns(); ++i) {
+        for (int j = 0; j < field.rows(); ++j) {
+            cubes += field.HasCube(i, j) ? 1 : 0;
+        }
+    }
+    const Outcome typed{QStringLiteral("Аня"), cubes, 12};
+    QCOMPARE(NameOf(window->Label1), VerdictLines(VerdictOn(typed), typed).join(u'\n'));
 }
 
 QTEST_MAIN(ScreenReaderTest)

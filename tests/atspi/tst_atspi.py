@@ -17,30 +17,11 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-LIMIT_S = 60
+from desktop import LIMIT_S, copy_game, fail, start_xvfb, wait_for
+
 NAME_PROMPT = "Ввод имени"
 NAME_FIELD = "В поле ввода введите Ваше имя"
 WELCOME = "Добро пожаловать в игру\nСочтилка"
-
-
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def wait_for(condition, what):
-    """Polls the accessible tree until the condition gives a value. An object that goes away while
-    it is read (a window being made) only means not yet."""
-    deadline = time.monotonic() + LIMIT_S
-    while time.monotonic() < deadline:
-        try:
-            value = condition()
-        except Exception:
-            value = None
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
 
 
 def descendants(node):
@@ -73,33 +54,15 @@ def find(application, role, name):
     return None
 
 
-def start_xvfb():
-    reading, writing = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(writing), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[writing], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(writing)
-    number = b""
-    while not number.endswith(b"\n"):
-        piece = os.read(reading, 16)
-        if not piece:
-            fail("Xvfb gave no display number")
-        number += piece
-    os.close(reading)
-    return server, ":" + number.decode().strip()
-
-
 def main():
     game_program = sys.argv[1]
     server, display = start_xvfb()
     folder = tempfile.mkdtemp()
     game = None
     try:
-        # The game keeps its files beside itself: a copy of its own in a scratch folder.
-        shutil.copy(game_program, folder)
         environment = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        game = subprocess.Popen([os.path.join(folder, os.path.basename(game_program))],
+        game = subprocess.Popen([copy_game(game_program, folder)],
                                 env=environment, cwd=folder, stdin=subprocess.DEVNULL)
         os.environ["DISPLAY"] = display
 

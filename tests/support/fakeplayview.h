@@ -23,7 +23,14 @@ public:
                          .arg(outcome.cubeCount)
                          .arg(outcome.playerAnswer));
     }
-    void SetStatus(const QString& text) override { status = text; }
+    void SetStatus(const QString& text) override {
+        status = text;
+        countdown = false;
+    }
+    void SetCountdownStatus(const QString& text) override {
+        status = text;
+        countdown = true;
+    }
     void SetHints(const QString& text) override { hints = text; }
     void ShowAnswerPanel() override { calls.append(QStringLiteral("ShowAnswerPanel")); }
     void HideAnswerPanel() override { calls.append(QStringLiteral("HideAnswerPanel")); }
@@ -33,5 +40,6 @@ public:
     QString answer;
     QStringList calls;
     QString status;
+    bool countdown = false;  // the status was written as a countdown's
     QString hints;
 };
