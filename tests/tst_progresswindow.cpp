@@ -31,7 +31,7 @@ HistoryFigures FiguresOf(std::initializer_list<const char*> utf8Lines) {
         Utf8ToCp1251(line, bytes);
         reader.Take(bytes);
     }
-    return reader.figures();
+    return std::move(reader).Finish();
 }
 
 const HistoryFigures kHistory = FiguresOf({
@@ -68,6 +68,8 @@ void TestProgressWindow::showsTheLastPlayerFirst() {
                             "По числу кубиков:\n"
                             "5 кубиков: 2 победы из 2 игр (100%)\n"
                             "7 кубиков: 1 победа из 4 игр (25%), меньше: 2, больше: 1\n"
+                            "По времени показа:\n"
+                            "не записано: 3 победы из 6 игр (50%), меньше: 2, больше: 1\n"
                             "По запускам игры:\n"
                             "14.12.2026 18:00: 1 победа из 4 игр (25%)\n"
                             "15.12.2026 20:31: 2 победы из 2 игр (100%)\n"
