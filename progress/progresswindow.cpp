@@ -87,7 +87,7 @@ void ProgressWindow::Build() {
     top->addWidget(players);
     top->addLayout(figuresSide, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(open, 0, Qt::AlignTop);
+    bottom->addWidget(open, 0, Qt::AlignTop | Qt::AlignLeft);
     bottom->addWidget(sources, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
