@@ -35,6 +35,14 @@ QString ProblemText(SearchProblem::Kind kind) {
     return {};
 }
 
+// Windows' own chooser speaks the player's language and is the one they know; elsewhere Qt's,
+// which keeps the game's look whatever the desktop.
+#ifdef Q_OS_WIN
+constexpr QFileDialog::Options kChooser = {};
+#else
+constexpr QFileDialog::Options kChooser = QFileDialog::DontUseNativeDialog;
+#endif
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
@@ -172,19 +180,18 @@ QString ProgressWindow::StartFolder() const {
 }
 
 void ProgressWindow::ChooseFiles() {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("Файлы историй"), StartFolder(),
-                                      QStringLiteral("Истории (*.txt *.TXT);;Все файлы (*)"),
-                                      nullptr, QFileDialog::DontUseNativeDialog);
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Файлы историй"), StartFolder(),
+        QStringLiteral("Истории (*.txt *.TXT);;Все файлы (*)"), nullptr, kChooser);
     if (!files.isEmpty()) {
         OpenHistories(files);
     }
 }
 
 void ProgressWindow::ChooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Папка с историями"), StartFolder(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Папка с историями"), StartFolder(),
+                                          QFileDialog::ShowDirsOnly | kChooser);
     if (!folder.isEmpty()) {
         OpenHistories({folder});
     }

@@ -52,9 +52,13 @@ Finished Run(const QString& program, const QStringList& arguments,
              const std::function<void()>& inChild = {}) {
     QProcess process;
     process.setProcessEnvironment(WithoutDisplay());
+#ifdef _WIN32
+    Q_UNUSED(inChild);
+#else
     if (inChild) {
         process.setChildProcessModifier(inChild);
     }
+#endif
     process.start(program, arguments);
     // Waits for the end however long a busy machine takes; ctest's time-out is the bound.
     process.waitForFinished(-1);
