@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     platform::FailDriveErrorsQuietly();
     platform::WriteStandardStreamsAsBytes();
-    const Command command = ReadCommandLine({argv, argv + argc});
+    const Command command = ReadCommandLine(platform::ProgramArguments(argc, argv));
     switch (command.task) {
         case Task::Play:
             break;

@@ -159,9 +159,10 @@ void ProgressWindow::ShowSources(const std::vector<SearchProblem>& problems) {
 }
 
 void ProgressWindow::OpenHistories(const QStringList& paths) {
+    // The file routines take UTF-8 paths, on Windows too.
     std::vector<std::string> chosen;
     for (const QString& path : paths) {
-        chosen.push_back(QFile::encodeName(path).toStdString());
+        chosen.push_back(path.toStdString());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     HistoriesRead read = ReadHistoriesAt(chosen);
@@ -171,7 +172,7 @@ void ProgressWindow::OpenHistories(const QStringList& paths) {
 
 QString ProgressWindow::StartFolder() const {
     for (const HistorySource& source : figures_.sources) {
-        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(source.path)));
+        const QFileInfo file(QString::fromStdString(source.path));
         if (file.dir().exists()) {
             return file.dir().path();
         }

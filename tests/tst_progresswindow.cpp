@@ -62,7 +62,7 @@ const HistoryFigures kHistory = FiguresOf({
 HistoriesRead HistoriesIn(const QStringList& paths) {
     std::vector<std::string> native;
     for (const QString& path : paths) {
-        native.push_back(QFile::encodeName(path).toStdString());
+        native.push_back(path.toStdString());
     }
     return ReadHistoriesAt(native);
 }
