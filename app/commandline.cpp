@@ -53,7 +53,7 @@ const ToolkitOption* ToolkitOptionOf(std::string_view argument) {
 }
 
 Command Refuse(std::string problem) {
-    return {Task::Refused, std::move(problem)};
+    return {Task::Refused, std::move(problem), {}};
 }
 
 }  // namespace
@@ -62,10 +62,16 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     bool help = false;
     bool version = false;
     bool progress = false;
+    bool optionsEnded = false;
     std::optional<Task> csv;
+    std::vector<std::string> paths;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+            paths.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument == "--version") {
             version = true;
@@ -75,46 +81,58 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
             csv = Task::ProgressCsv;
         } else if (argument == "--csv=runs") {
             csv = Task::ProgressRunsCsv;
+        } else if (argument == "--csv=times") {
+            csv = Task::ProgressTimesCsv;
         } else if (argument.starts_with("--csv=")) {
-            return Refuse("неизвестный вид таблицы в «" + argument + "» (есть только --csv=runs)");
+            return Refuse("неизвестный вид таблицы в «" + argument +
+                          "» (есть только --csv=runs и --csv=times)");
         } else if (const ToolkitOption* option = ToolkitOptionOf(argument)) {
             if (option->takesValue && argument.find('=') == std::string::npos) {
                 if (++i == arguments.size()) {
                     return Refuse("параметру «" + argument + "» нужно значение");
                 }
             }
-        } else if (argument.starts_with("-")) {
-            return Refuse("неизвестный параметр «" + argument + "»");
         } else {
-            return Refuse("лишний аргумент «" + argument + "»");
+            return Refuse("неизвестный параметр «" + argument + "»");
         }
     }
     if (help) {
-        return {Task::Help, {}};
+        return {Task::Help, {}, {}};
     }
     if (version) {
-        return {Task::Version, {}};
+        return {Task::Version, {}, {}};
+    }
+    if (!paths.empty() && !progress) {
+        return Refuse("лишний аргумент «" + paths.front() +
+                      "» (пути к историям задаются только вместе с --progress)");
     }
     if (csv) {
         if (!progress) {
             return Refuse("--csv задаётся только вместе с --progress");
         }
-        return {*csv, {}};
+        return {*csv, {}, std::move(paths)};
     }
-    return {progress ? Task::ProgressWindow : Task::Play, {}};
+    return {progress ? Task::ProgressWindow : Task::Play, {}, std::move(paths)};
 }
 
 std::string HelpText() {
-    return "Использование: sochtilka [ПАРАМЕТР]\n"
+    return "Использование: sochtilka [ПАРАМЕТР]... [--progress [--csv[=ВИД]] [ПУТЬ]...]\n"
            "Игра «Сочтилка»: сосчитайте кубики, пока они не исчезли.\n"
            "\n"
            "  (без параметров)     играть\n"
            "  --progress           показать успехи игрока по его истории\n"
+           "  --progress ПУТЬ...   то же по историям из ПУТЕЙ: файлам или папкам, в которых\n"
+           "                       ищется «История.txt», и в их подпапках тоже\n"
            "  --progress --csv     вывести в CSV итоги каждого игрока по числу кубиков:\n"
            "                       player,cubes,games,wins,too_few,too_many\n"
            "  --progress --csv=runs\n"
            "                       вывести в CSV итоги каждого запуска игры:\n"
            "                       player,started,games,wins\n"
+           "  --progress --csv=times\n"
+           "                       вывести в CSV итоги каждого игрока по времени показа\n"
+           "                       и числу кубиков (tim пуст, где время не записано):\n"
+           "                       player,tim,cubes,games,wins,too_few,too_many\n"
+           "                       Если историй больше одной, в конце строки стоит её источник.\n"
            "  -h, --help           показать эту справку и выйти\n"
            "  --version            показать версию и выйти\n"
            "\n"

@@ -10,18 +10,22 @@ enum class Task {
     Help,
     Version,
     ProgressWindow,
-    ProgressCsv,      // per player and cube count
-    ProgressRunsCsv,  // per run
-    Refused,          // an option nobody takes; the problem is told on stderr
+    ProgressCsv,       // per player and cube count
+    ProgressRunsCsv,   // per run
+    ProgressTimesCsv,  // per player, display time and cube count
+    Refused,           // an option nobody takes; the problem is told on stderr
 };
 
 struct Command {
     Task task = Task::Play;
     std::string problem;  // for Refused: what was wrong, in one line
+    // For the progress tasks: the histories to read instead of the game's own, as given.
+    std::vector<std::string> paths;
 };
 
 // The window system's own options (-platform, -style, -display...) are left to it and go with the
-// tasks that open a window; any other argument is refused.
+// tasks that open a window. Other arguments are the paths of histories where --progress is given
+// (after "--", whatever they look like); anything else is refused.
 Command ReadCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help and of --version, each ending with a line break.

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     platform::FailFileErrorsQuietly();
     platform::WriteStandardStreamsAsBytes();
-    const Command command = ReadCommandLine({argv, argv + argc});
+    const Command command = ReadCommandLine(platform::ProgramArguments(argc, argv));
     switch (command.task) {
         case Task::Play:
             break;
@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
         case Task::Version:
             return PrintOut(VersionText(), stdout) ? 0 : 1;
         case Task::ProgressWindow:
-            return RunProgressWindow(argc, argv);
+            return RunProgressWindow(argc, argv, command.paths);
         case Task::ProgressCsv:
         case Task::ProgressRunsCsv:
-            return WriteProgressCsv(command.task == Task::ProgressRunsCsv);
+        case Task::ProgressTimesCsv:
+            return WriteProgressCsv(command.task, command.paths);
         case Task::Refused:
             PrintOut("sochtilka: " + command.problem +
                          "\nПо команде «sochtilka --help» можно получить дополнительную "

@@ -29,3 +29,7 @@ echo
 "$build/bench/sochtilka_bench" HistoryFigures
 echo
 "$build/bench/sochtilka_bench" StartFiles
+echo
+"$build/bench/sochtilka_bench" ManyHistories
+echo
+"$build/bench/sochtilka_bench" HistoryRoster

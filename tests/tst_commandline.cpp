@@ -1,11 +1,18 @@
+#ifndef _WIN32
+#include <grp.h>
+#include <unistd.h>
+#endif
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "app/commandline.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/historystick.h"
 
 Q_DECLARE_METATYPE(Task)
 
@@ -22,6 +29,9 @@ private slots:
     void answersWithoutDisplay();
     void writesFiguresWithoutDisplay_data();
     void writesFiguresWithoutDisplay();
+    void writesFiguresOfManyHistories_data();
+    void writesFiguresOfManyHistories();
+    void tellsWhatItCouldNotRead();
 };
 
 namespace {
@@ -40,7 +50,7 @@ QProcessEnvironment WithoutDisplay() {
 bool SaysItInRussian(const QString& text) {
     static const QRegularExpression latinWord(QStringLiteral("(?<![-=\\w])[A-Za-z][A-Za-z_]+"));
     static const QStringList names{"sochtilka", "CSV",     "man",      "player",  "cubes", "games",
-                                   "wins",      "too_few", "too_many", "started", "MIT"};
+                                   "wins",      "too_few", "too_many", "started", "tim",   "MIT"};
     QString rest = text;
     rest.remove(QRegularExpression(QStringLiteral("«[^»]*»|<[^>]*>")));
     for (const QRegularExpressionMatch& word : latinWord.globalMatch(rest)) {
@@ -57,9 +67,17 @@ struct Finished {
     QByteArray err;
 };
 
-Finished Run(const QString& program, const QStringList& arguments) {
+Finished Run(const QString& program, const QStringList& arguments,
+             const std::function<void()>& inChild = {}) {
     QProcess process;
     process.setProcessEnvironment(WithoutDisplay());
+#ifdef _WIN32
+    Q_UNUSED(inChild);
+#else
+    if (inChild) {
+        process.setChildProcessModifier(inChild);
+    }
+#endif
     process.start(program, arguments);
     // Waits for the end however long a busy machine takes; ctest's time-out is the bound.
     process.waitForFinished(-1);
@@ -73,43 +91,66 @@ void TestCommandLine::reads_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Task>("task");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("paths");
 
-    QTest::newRow("nothing: play") << QStringList() << Task::Play << QString();
+    QTest::newRow("nothing: play") << QStringList() << Task::Play << QString() << QStringList();
     QTest::newRow("the toolkit's options: play")
         << QStringList{"-platform", "offscreen", "-style=fusion", "--reverse"} << Task::Play
-        << QString();
-    QTest::newRow("help") << QStringList{"--help"} << Task::Help << QString();
-    QTest::newRow("short help") << QStringList{"-h"} << Task::Help << QString();
+        << QString() << QStringList();
+    QTest::newRow("help") << QStringList{"--help"} << Task::Help << QString() << QStringList();
+    QTest::newRow("short help") << QStringList{"-h"} << Task::Help << QString() << QStringList();
     QTest::newRow("help wins over the rest")
-        << QStringList{"--progress", "--help"} << Task::Help << QString();
-    QTest::newRow("version") << QStringList{"--version"} << Task::Version << QString();
+        << QStringList{"--progress", "--help"} << Task::Help << QString() << QStringList();
+    QTest::newRow("version") << QStringList{"--version"} << Task::Version << QString()
+                             << QStringList();
     QTest::newRow("progress window")
-        << QStringList{"--progress"} << Task::ProgressWindow << QString();
+        << QStringList{"--progress"} << Task::ProgressWindow << QString() << QStringList();
     QTest::newRow("progress window on a chosen platform")
-        << QStringList{"--progress", "-platform", "offscreen"} << Task::ProgressWindow << QString();
+        << QStringList{"--progress", "-platform", "offscreen"} << Task::ProgressWindow << QString()
+        << QStringList();
     QTest::newRow("CSV per count")
-        << QStringList{"--progress", "--csv"} << Task::ProgressCsv << QString();
+        << QStringList{"--progress", "--csv"} << Task::ProgressCsv << QString() << QStringList();
     QTest::newRow("CSV per run, either order")
-        << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString();
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << Task::Refused
-                                    << QStringLiteral("неизвестный параметр «--frobnicate»");
+        << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString()
+        << QStringList();
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << Task::Refused
+        << QStringLiteral("неизвестный параметр «--frobnicate»") << QStringList();
     QTest::newRow("unknown short option")
-        << QStringList{"-x"} << Task::Refused << QStringLiteral("неизвестный параметр «-x»");
+        << QStringList{"-x"} << Task::Refused << QStringLiteral("неизвестный параметр «-x»")
+        << QStringList();
     QTest::newRow("a stray argument")
-        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("лишний аргумент «file.txt»");
+        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("лишний аргумент «file.txt»")
+        << QStringList();
     QTest::newRow("another table") << QStringList{"--progress", "--csv=players"} << Task::Refused
-                                   << QStringLiteral("«--csv=players»");
+                                   << QStringLiteral("«--csv=players»") << QStringList();
     QTest::newRow("CSV without progress")
-        << QStringList{"--csv"} << Task::Refused << QStringLiteral("только вместе с --progress");
+        << QStringList{"--csv"} << Task::Refused << QStringLiteral("только вместе с --progress")
+        << QStringList();
     QTest::newRow("a toolkit option without its value")
-        << QStringList{"-platform"} << Task::Refused
-        << QStringLiteral("«-platform» нужно значение");
+        << QStringList{"-platform"} << Task::Refused << QStringLiteral("«-platform» нужно значение")
+        << QStringList();
+    QTest::newRow("histories for the window")
+        << QStringList{"--progress", "стик", "-platform", "offscreen", "a.txt"}
+        << Task::ProgressWindow << QString() << QStringList{"стик", "a.txt"};
+    QTest::newRow("histories for a table, before the option too")
+        << QStringList{"стик", "--progress", "--csv=times"} << Task::ProgressTimesCsv << QString()
+        << QStringList{"стик"};
+    QTest::newRow("after --, a path may look like an option")
+        << QStringList{"--progress", "--csv", "--", "--help", "-"} << Task::ProgressCsv << QString()
+        << QStringList{"--help", "-"};
+    QTest::newRow("histories without --progress")
+        << QStringList{"стик"} << Task::Refused
+        << QStringLiteral(
+               "лишний аргумент «стик» (пути к историям задаются только вместе с --progress)")
+        << QStringList();
 }
 
 void TestCommandLine::reads() {
     QFETCH(QStringList, arguments);
     QFETCH(Task, task);
     QFETCH(QString, problem);
+    QFETCH(QStringList, paths);
     std::vector<std::string> argv{"sochtilka"};
     for (const QString& argument : arguments) {
         argv.push_back(argument.toStdString());
@@ -119,6 +160,11 @@ void TestCommandLine::reads() {
     QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
     QCOMPARE(command.problem.empty(), problem.isEmpty());
     QVERIFY2(SaysItInRussian(QString::fromStdString(command.problem)), command.problem.c_str());
+    QStringList read;
+    for (const std::string& path : command.paths) {
+        read << QString::fromStdString(path);
+    }
+    QCOMPARE(read, paths);
 }
 
 // Every line of the help in Russian, as the windows are.
@@ -204,6 +250,18 @@ void TestCommandLine::writesFiguresWithoutDisplay_data() {
                                     "\"Ив, \"\"Ан\"\"\",2026-12-16 08:00:00,1,0\r\n"
                                     "Вася,2026-12-17 09:10:11,1,1\r\n"
                                     "\"a\"\"b\",2026-12-18 10:00:00,1,1\r\n");
+    // The verdicts above the settings line have no known display time.
+    QTest::newRow("per player, display time and count")
+        << QStringLiteral("--csv=times")
+        << QByteArray(
+               "player,tim,cubes,games,wins,too_few,too_many\r\n"
+               "Игрок,,3,1,1,0,0\r\n"
+               "Вася,,5,1,1,0,0\r\n"
+               "Вася,,7,1,0,1,0\r\n"
+               "Вася,1000,5,1,1,0,0\r\n"
+               "Вася,1000,7,1,0,0,1\r\n"
+               "\"Ив, \"\"Ан\"\"\",1000,12,1,0,1,0\r\n"
+               "\"a\"\"b\",1000,1,1,1,0,0\r\n");
 }
 
 void TestCommandLine::writesFiguresWithoutDisplay() {
@@ -246,6 +304,126 @@ void TestCommandLine::writesFiguresWithoutDisplay() {
     QStringList expected{QStringLiteral("sochtilka"), QStringLiteral("История.txt")};
     expected.sort();
     QCOMPARE(entries, expected);
+}
+
+void TestCommandLine::writesFiguresOfManyHistories_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("csv");  // S stands for the stick's path
+
+    // Each row comes from one history; the copies of Класс-1's add nothing.
+    QTest::newRow("per player and count")
+        << QStringLiteral("--csv")
+        << QByteArray(
+               "player,cubes,games,wins,too_few,too_many,source\r\n"
+               "маша,3,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,5,2,1,1,0,S/Класс-1/История.txt\r\n"
+               "маша,6,1,0,0,1,S/Класс-1/История.txt\r\n"
+               "маша,3,2,2,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,4,2,1,0,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Петя,4,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "Петя,6,1,1,0,0,S/ручная/История.txt\r\n"
+               "Петя,7,1,0,0,1,S/ручная/История.txt\r\n"
+               "Игрок,2,2,1,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,3,1,0,1,0,S/ручная/История.txt\r\n"
+               "Вася,1,2,2,0,0,S/ручная/История.txt\r\n");
+    QTest::newRow("per run") << QStringLiteral("--csv=runs")
+                             << QByteArray(
+                                    "player,started,games,wins,source\r\n"
+                                    "маша,2026-12-01 10:00:00,4,2,S/Класс-1/История.txt\r\n"
+                                    "Петя,2026-12-01 11:00:00,1,1,S/Класс-1/История.txt\r\n"
+                                    "Игрок,,1,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-02 09:00:00,2,2,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-03 09:00:00,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-04 09:00:00,1,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "Игрок,2026-12-04 10:00:00,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "Игрок,,1,0,S/ручная/История.txt\r\n"
+                                    "Петя,,1,1,S/ручная/История.txt\r\n"
+                                    "Вася,,2,2,S/ручная/История.txt\r\n"
+                                    "Петя,2026-12-16 08:00:00,1,0,S/ручная/История.txt\r\n");
+    QTest::newRow("per player, display time and count")
+        << QStringLiteral("--csv=times")
+        << QByteArray(
+               "player,tim,cubes,games,wins,too_few,too_many,source\r\n"
+               "маша,,3,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,,5,1,0,1,0,S/Класс-1/История.txt\r\n"
+               "маша,3000,5,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,3000,6,1,0,0,1,S/Класс-1/История.txt\r\n"
+               "маша,,3,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,7000,3,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,7000,4,2,1,0,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Петя,3000,4,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "Петя,,6,1,1,0,0,S/ручная/История.txt\r\n"
+               "Петя,,7,1,0,0,1,S/ручная/История.txt\r\n"
+               "Игрок,,2,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,7000,2,1,0,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,,3,1,0,1,0,S/ручная/История.txt\r\n"
+               "Вася,,1,2,2,0,0,S/ручная/История.txt\r\n");
+}
+
+void TestCommandLine::writesFiguresOfManyHistories() {
+    QFETCH(QString, table);
+    QFETCH(QByteArray, csv);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A name outside the ANSI code page's reach on Windows, which the program must take whole.
+    const QString stick = folder.filePath(QStringLiteral("флешка"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QByteArray before = ReadBytes(historystick::In(stick, "Класс-1/История.txt"));
+
+    const Finished finished =
+        Run(QStringLiteral(SOCH_PROGRAM), {QStringLiteral("--progress"), table, stick});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.out, csv.replace(",S/", "," + stick.toUtf8() + "/"));
+    QCOMPARE(finished.exitCode, 0);
+    QCOMPARE(ReadBytes(historystick::In(stick, "Класс-1/История.txt")), before);
+}
+
+void TestCommandLine::tellsWhatItCouldNotRead() {
+#ifdef _WIN32
+    QSKIP("a folder shut to the player is made with POSIX modes and accounts");
+#else
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QString shut = historystick::In(stick, "закрыто");
+    QVERIFY(QDir().mkdir(shut));
+    WriteBytes(shut + QStringLiteral("/История.txt"), historystick::kHandEdited);
+    QVERIFY(QFile::setPermissions(shut, {}));
+    // A history in a folder the player may search, that the player may not read.
+    const QString unreadable = historystick::In(stick, "ручная/История.txt");
+    QVERIFY(QFile::setPermissions(unreadable, {}));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    const QString missing = historystick::In(stick, "нет");
+
+    // Run by an account that may not open the shut folder: root may open any.
+    const auto asNobody = [] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
+    };
+    const Finished finished =
+        Run(QStringLiteral(SOCH_PROGRAM),
+            {QStringLiteral("--progress"), QStringLiteral("--csv=runs"),
+             historystick::In(stick, "Класс-1"), shut, missing, historystick::In(stick, "ручная")},
+            asNobody);
+    // Told, and the figures of what could be read written all the same, but not as a success.
+    QCOMPARE(finished.err, "sochtilka: " + QFile::encodeName(shut) +
+                               QByteArray(": папку не удалось просмотреть\n") +
+                               "sochtilka: " + QFile::encodeName(missing) +
+                               QByteArray(": нет такого файла или папки\n") +
+                               "sochtilka: " + QFile::encodeName(unreadable) +
+                               QByteArray(": не удалось прочитать историю\n"));
+    QCOMPARE(finished.out, QByteArray("player,started,games,wins\r\n"
+                                      "Маша,2026-12-01 10:00:00,4,2\r\n"
+                                      "Петя,2026-12-01 11:00:00,1,1\r\n"));
+    QCOMPARE(finished.exitCode, 1);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
