@@ -1,16 +1,24 @@
 #include "progress/progresswindow.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "progress/progresschart.h"
+#include "progress/progressreport.h"
 #include "progress/progresstexts.h"
+#include "progress/progressworkbook.h"
 #include "windows/windowhabits.h"
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
@@ -37,9 +45,22 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     advice->setWordWrap(true);
     advice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
+    saveTable = new QPushButton(QStringLiteral("Сохранить &таблицу…"), this);
+    saveReport = new QPushButton(QStringLiteral("Сохранить &отчёт…"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {saveTable, saveReport}) {
+        // Enter in the list stays the list's.
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    connect(saveTable, &QPushButton::clicked, this, &ProgressWindow::SaveTable);
+    connect(saveReport, &QPushButton::clicked, this, &ProgressWindow::SaveReport);
+
     auto* figuresSide = new QVBoxLayout;
     figuresSide->addWidget(scroll_, 1);
     figuresSide->addWidget(advice);
+    figuresSide->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(players);
     layout->addLayout(figuresSide, 1);
@@ -47,6 +68,8 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     connect(players, &QListWidget::currentRowChanged, this, &ProgressWindow::ShowPlayer);
     if (figures_.players.empty()) {
         players->setEnabled(false);
+        saveTable->setEnabled(false);
+        saveReport->setEnabled(false);
         scroll_->hide();
         resize(480, 240);
         advice->setText(unread ? QStringLiteral("Историю игр не удалось прочитать.")
@@ -78,8 +101,71 @@ void ProgressWindow::FitChart() {
                       scrollBar + margins.right();
     const int adviceHeight = advice->heightForWidth(chart->width() + frames + scrollBar);
     const int height = margins.top() + chart->height() + frames + scrollBar + spacing +
-                       adviceHeight + margins.bottom();
+                       adviceHeight + spacing + saveTable->sizeHint().height() + margins.bottom();
     const QSize room = screen()->availableGeometry().size() * 9 / 10;
     resize(std::max(this->width(), std::min(width, room.width())),
            std::max(this->height(), std::min(height, room.height())));
+}
+
+namespace {
+
+// A player's name as part of a file name: without the characters file systems refuse.
+QString FileNamePart(const QString& name) {
+    QString part;
+    for (const QChar c : name.trimmed().left(60)) {
+        part += c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c)
+                    ? u'_'
+                    : c;
+    }
+    return part;
+}
+
+}  // namespace
+
+QString ProgressWindow::AskForFile(const QString& caption, const QString& name,
+                                   const QString& filter, const QString& suffix) {
+    if (folder_.isEmpty()) {
+        folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    QFileDialog dialog(this, caption, folder_, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void ProgressWindow::SayNotSaved(const QString& what, const QString& path) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("%1 не удалось сохранить в «%2».")
+                             .arg(what, QDir::toNativeSeparators(path)));
+}
+
+void ProgressWindow::SaveTable() {
+    const QString path =
+        AskForFile(QStringLiteral("Сохранить таблицу"), QStringLiteral("Успехи.xlsx"),
+                   QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    if (!path.isEmpty() && !SaveWorkbook(figures_, path)) {
+        SayNotSaved(QStringLiteral("Таблицу"), path);
+    }
+}
+
+void ProgressWindow::SaveReport() {
+    const int player = players->currentRow();
+    if (player < 0) {
+        return;
+    }
+    const QString name = FileNamePart(
+        QString::fromStdString(figures_.players[static_cast<std::size_t>(player)].name));
+    const QString path = AskForFile(
+        QStringLiteral("Сохранить отчёт"),
+        name.isEmpty() ? QStringLiteral("Успехи.pdf") : QStringLiteral("Успехи — %1.pdf").arg(name),
+        QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty() && !::SaveReport(figures_, {static_cast<std::size_t>(player)}, path)) {
+        SayNotSaved(QStringLiteral("Отчёт"), path);
+    }
 }
