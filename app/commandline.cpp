@@ -51,7 +51,23 @@ const ToolkitOption* ToolkitOptionOf(std::string_view argument) {
 }
 
 Command Refuse(std::string problem) {
-    return {Task::Refused, std::move(problem)};
+    return {Task::Refused, std::move(problem), {}, {}};
+}
+
+// The options that write the figures somewhere: the one given last counts.
+struct Output {
+    Task task;
+    std::string option;  // as given, for the problems
+    std::string file;
+};
+
+// "--save=FILE": the file, or nothing when the argument is not that option.
+std::optional<std::string> ValueOf(std::string_view argument, std::string_view option) {
+    if (argument.size() < option.size() + 1 || !argument.starts_with(option) ||
+        argument[option.size()] != '=') {
+        return std::nullopt;
+    }
+    return std::string(argument.substr(option.size() + 1));
 }
 
 }  // namespace
@@ -60,9 +76,11 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     bool help = false;
     bool version = false;
     bool progress = false;
-    std::optional<Task> csv;
+    std::optional<Output> output;
+    std::optional<std::string> player;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        std::optional<Output> given;
         if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument == "--version") {
@@ -70,11 +88,20 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--progress") {
             progress = true;
         } else if (argument == "--csv") {
-            csv = Task::ProgressCsv;
+            given = Output{Task::ProgressCsv, "--csv", {}};
         } else if (argument == "--csv=runs") {
-            csv = Task::ProgressRunsCsv;
+            given = Output{Task::ProgressRunsCsv, "--csv", {}};
         } else if (argument.starts_with("--csv=")) {
             return Refuse("unknown kind of table in '" + argument + "' (only --csv=runs)");
+        } else if (const auto file = ValueOf(argument, "--save")) {
+            given = Output{Task::ProgressWorkbook, "--save", *file};
+        } else if (const auto pdf = ValueOf(argument, "--pdf")) {
+            given = Output{Task::ProgressReport, "--pdf", *pdf};
+        } else if (const auto name = ValueOf(argument, "--player")) {
+            player = *name;
+        } else if (argument == "--save" || argument == "--pdf" || argument == "--player") {
+            return Refuse("option '" + argument + "' needs a value: " + argument +
+                          (argument == "--player" ? "=NAME" : "=FILE"));
         } else if (const ToolkitOption* option = ToolkitOptionOf(argument)) {
             if (option->takesValue && argument.find('=') == std::string::npos) {
                 if (++i == arguments.size()) {
@@ -86,20 +113,35 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else {
             return Refuse("unexpected argument '" + argument + "'");
         }
+        if (given) {
+            if (given->file.empty() && given->task != Task::ProgressCsv &&
+                given->task != Task::ProgressRunsCsv) {
+                return Refuse("option '" + given->option + "' needs a file name: " + given->option +
+                              "=FILE");
+            }
+            if (output && output->option != given->option) {
+                return Refuse("'" + output->option + "' and '" + given->option +
+                              "' do not go together: one output at a time");
+            }
+            output = std::move(given);
+        }
     }
     if (help) {
-        return {Task::Help, {}};
+        return {Task::Help, {}, {}, {}};
     }
     if (version) {
-        return {Task::Version, {}};
+        return {Task::Version, {}, {}, {}};
     }
-    if (csv) {
+    if (player && (!output || output->task != Task::ProgressReport)) {
+        return Refuse("--player goes with --pdf");
+    }
+    if (output) {
         if (!progress) {
-            return Refuse("--csv goes with --progress");
+            return Refuse(output->option + " goes with --progress");
         }
-        return {*csv, {}};
+        return {output->task, {}, output->file, player};
     }
-    return {progress ? Task::ProgressWindow : Task::Play, {}};
+    return {progress ? Task::ProgressWindow : Task::Play, {}, {}, {}};
 }
 
 std::string HelpText() {
@@ -113,6 +155,10 @@ std::string HelpText() {
            "  --progress --csv=runs\n"
            "                       write the figures of every run as CSV:\n"
            "                       player,started,games,wins\n"
+           "  --progress --save=FILE.xlsx\n"
+           "                       save the figures as a workbook for spreadsheets\n"
+           "  --progress --pdf=FILE.pdf [--player=NAME]\n"
+           "                       save a one-page report per player (or for NAME alone)\n"
            "  -h, --help           show this help and exit\n"
            "  --version            show the version and exit\n"
            "\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,18 +11,22 @@ enum class Task {
     Help,
     Version,
     ProgressWindow,
-    ProgressCsv,      // per player and cube count
-    ProgressRunsCsv,  // per run
-    Refused,          // an option nobody takes; the problem is told on stderr
+    ProgressCsv,       // per player and cube count
+    ProgressRunsCsv,   // per run
+    ProgressWorkbook,  // the figures as an .xlsx workbook
+    ProgressReport,    // a page per player as a PDF
+    Refused,           // an option nobody takes; the problem is told on stderr
 };
 
 struct Command {
     Task task = Task::Play;
-    std::string problem;  // for Refused: what was wrong, in one line
+    std::string problem;                // for Refused: what was wrong, in one line
+    std::string file;                   // for ProgressWorkbook and ProgressReport: where to write
+    std::optional<std::string> player;  // for ProgressReport: the one player, if any
 };
 
-// The window system's own options (-platform, -style, -display...) are left to it and go with the
-// tasks that open a window; any other argument is refused.
+// The arguments are UTF-8. The window system's own options (-platform, -style, -display...) are
+// left to it and go with the tasks that open a window; any other argument is refused.
 Command ReadCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help and of --version, each ending with a line break.

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     platform::FailDriveErrorsQuietly();
     platform::WriteStandardStreamsAsBytes();
-    const Command command = ReadCommandLine({argv, argv + argc});
+    const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+    const Command command = ReadCommandLine(arguments);
     switch (command.task) {
         case Task::Play:
             break;
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         case Task::ProgressCsv:
         case Task::ProgressRunsCsv:
             return WriteProgressCsv(command.task == Task::ProgressRunsCsv);
+        case Task::ProgressWorkbook:
+            return SaveProgressWorkbook(command.file);
+        case Task::ProgressReport:
+            return SaveProgressReport(command.file, command.player);
         case Task::Refused:
             PrintOut("sochtilka: " + command.problem + "\nTry 'sochtilka --help'.\n", stderr);
             return 2;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 // The tasks of sochtilka --progress, on the history the game in the same place would use.
 
 // The window «Успехи»; the window system's own options are taken from the arguments.
@@ -9,3 +12,13 @@ int RunProgressWindow(int argc, char** argv);
 // is needed. 0, or 1 with a word on standard error when the history cannot be read or the output
 // cannot be written.
 int WriteProgressCsv(bool runs);
+
+// The figures as an .xlsx workbook in file (UTF-8); no window system is needed. 0, or 1 with a
+// word on standard error when the history cannot be read or the file cannot be written.
+int SaveProgressWorkbook(const std::string& file);
+
+// A report page for the player named, or for every player with a game, as a PDF in file
+// (UTF-8), drawn on Qt's offscreen platform: no display is needed. 0, or 1 with a word on
+// standard error when the history cannot be read, no player has that name or the file cannot be
+// written.
+int SaveProgressReport(const std::string& file, const std::optional<std::string>& player);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The operating-system side of the text files. Nothing else in the program calls the file system,
 // so a Win32 side can be written beside the POSIX one.
@@ -40,6 +41,11 @@ void FailDriveErrorsQuietly();
 // Called once at start-up: what the program prints goes out byte for byte, as on POSIX; Windows'
 // C library would otherwise turn every LF into CR LF, and the CSV's CR LF into CR CR LF.
 void WriteStandardStreamsAsBytes();
+
+// The program's arguments, the program's own name first. On Windows they are read from the wide
+// command line and given in UTF-8, since the narrow one loses every letter that the system's ANSI
+// code page lacks; on POSIX they are argv's bytes.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Whether the system lets this process make and replace files in the folder, as it judges it for
 // this process (root may write where the mode bits say no; a read-only mount stops everyone).

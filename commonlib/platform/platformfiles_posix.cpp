@@ -327,6 +327,10 @@ void FailDriveErrorsQuietly() {}
 
 void WriteStandardStreamsAsBytes() {}
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
+
 bool MayCreateFilesIn(const std::string& nativeFolder) {
     return !IsRefused(Refusal::NewEntry) && access(nativeFolder.c_str(), W_OK | X_OK) == 0;
 }
