@@ -38,7 +38,7 @@ bool TakeText(std::string_view& rest, std::string_view text) {
 
 // --- name lines
 
-// The line is read from its end, since the name may hold the mark.
+// The name may hold the mark too, so the stamp is what follows the last one.
 constexpr std::string_view kNameMark = " :> ";
 constexpr std::size_t kStampSize = 19;
 
@@ -55,8 +55,15 @@ bool TwoDigits(std::string_view text, std::size_t position, int low, int high, i
     return value >= low && value <= high;
 }
 
-// "dd.mm.yyyy hh:nn:ss" as "yyyy-mm-dd hh:mm:ss". The time's separator was the system's, ":" under
-// Russian regional settings, so any one that is not a digit is taken.
+int DaysIn(int month, int year) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// "dd.mm.yyyy hh:nn:ss" as "yyyy-mm-dd hh:mm:ss", when it is a moment a clock can show: a hand edit
+// may leave «31.02.2026» or «24:00:00». The time's separator was the system's, ":" under Russian
+// regional settings, so any one that is not a digit is taken.
 std::optional<std::string> ReadStamp(std::string_view stamp) {
     int day, month, hours, minutes, seconds;
     const bool shaped =
@@ -66,6 +73,11 @@ std::optional<std::string> ReadStamp(std::string_view stamp) {
         TwoDigits(stamp, 3, 1, 12, month) && TwoDigits(stamp, 11, 0, 23, hours) &&
         TwoDigits(stamp, 14, 0, 59, minutes) && TwoDigits(stamp, 17, 0, 59, seconds);
     if (!shaped) {
+        return std::nullopt;
+    }
+    const int year =
+        (stamp[6] - '0') * 1000 + (stamp[7] - '0') * 100 + (stamp[8] - '0') * 10 + (stamp[9] - '0');
+    if (year == 0 || day > DaysIn(month, year)) {
         return std::nullopt;
     }
     std::string started;
@@ -160,19 +172,12 @@ std::string MakeNameLine(std::string_view name, std::string_view stamp) {
 }
 
 bool ReadNameLine(std::string_view line, std::string_view& name, std::string& started) {
-    if (line.size() < kNameMark.size() + kStampSize) {
-        return false;
-    }
-    const std::size_t markAt = line.size() - kStampSize - kNameMark.size();
-    if (line.substr(markAt, kNameMark.size()) != kNameMark) {
-        return false;
-    }
-    std::optional<std::string> stamp = ReadStamp(line.substr(line.size() - kStampSize));
-    if (!stamp) {
+    const std::size_t markAt = line.rfind(kNameMark);
+    if (markAt == std::string_view::npos) {
         return false;
     }
     name = line.substr(0, markAt);
-    started = std::move(*stamp);
+    started = ReadStamp(line.substr(markAt + kNameMark.size())).value_or(std::string());
     return true;
 }
 

@@ -14,7 +14,9 @@
 // A run begins with the player's name, " :> " and the moment it was recorded, "dd.mm.yyyy
 // hh:nn:ss". The name may hold anything, " :> " too.
 std::string MakeNameLine(std::string_view name, std::string_view stamp);
-// The name, and the moment as "yyyy-mm-dd hh:mm:ss".
+// Any line that holds " :> ": the name before the last one, and the moment after it as
+// "yyyy-mm-dd hh:mm:ss", left empty where it is no real moment (a hand edit's «31.02.2026» or
+// «24:00:00»), so that the run is still that player's and never the one's above it.
 bool ReadNameLine(std::string_view line, std::string_view& name, std::string& started);
 
 // The settings applied, each row of the setting table as its label and value, in the table's

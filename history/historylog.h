@@ -4,10 +4,9 @@
 #include <deque>
 #include <string>
 
+#include "history/historyfile.h"
 #include "history/historylines.h"
 #include "settings/gamesettings.h"
-
-inline constexpr char kHistoryFileName[] = "История.txt";
 
 // The history file: one line per event, appended, never read back or shortened; the lines' shapes
 // are those of history/historylines.h. Each run reads as a name line followed by its results,

@@ -47,7 +47,7 @@ int ProgressChart::RowHeight() const {
 
 int ProgressChart::LabelWidth() const {
     int widest = 0;
-    for (const auto* rows : {&progress_.counts, &progress_.runs}) {
+    for (const auto* rows : {&progress_.counts, &progress_.times, &progress_.runs}) {
         for (const ProgressRow& row : *rows) {
             widest = std::max(widest, fontMetrics().horizontalAdvance(row.label));
         }
@@ -58,17 +58,24 @@ int ProgressChart::LabelWidth() const {
 void ProgressChart::Resize() {
     const QFontMetrics metrics = fontMetrics();
     int figuresWidth = 0;
-    for (const auto* rows : {&progress_.counts, &progress_.runs}) {
+    for (const auto* rows : {&progress_.counts, &progress_.times, &progress_.runs}) {
         for (const ProgressRow& row : *rows) {
             figuresWidth = std::max(figuresWidth, metrics.horizontalAdvance(row.figures));
         }
     }
     QFont bold = font();
     bold.setBold(true);
-    const int headingWidth = QFontMetrics(bold).horizontalAdvance(progress_.heading);
+    int textWidth = QFontMetrics(bold).horizontalAdvance(progress_.heading);
+    for (const QString& note : progress_.notes) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(note));
+    }
     const int width =
-        std::max(headingWidth, LabelWidth() + kGap + kBarWidth + kGap + figuresWidth) + 2 * kMargin;
-    const int rows = static_cast<int>(progress_.counts.size() + progress_.runs.size()) + 5;
+        std::max(textWidth, LabelWidth() + kGap + kBarWidth + kGap + figuresWidth) + 2 * kMargin;
+    // Beside the notes and the rows: the heading, the three sections' headings, the legend and
+    // the gaps between the sections.
+    const int rows = static_cast<int>(progress_.notes.size() + progress_.counts.size() +
+                                      progress_.times.size() + progress_.runs.size()) +
+                     7;
     setFixedSize(width, rows * RowHeight() + 2 * kMargin);
 }
 
@@ -109,6 +116,10 @@ void ProgressChart::paintEvent(QPaintEvent*) {
     };
 
     heading(progress_.heading);
+    for (const QString& note : progress_.notes) {
+        painter.drawText(QRect(kMargin, top, width() - kMargin, rowHeight), Qt::AlignVCenter, note);
+        top += rowHeight;
+    }
     heading(QStringLiteral("По числу кубиков"));
     int left = barLeft;
     for (const auto& [text, colour] : {std::pair{QStringLiteral("победы"), kWin},
@@ -121,12 +132,20 @@ void ProgressChart::paintEvent(QPaintEvent*) {
         left += painter.fontMetrics().horizontalAdvance(text) + 2 * kGap;
     }
     top += rowHeight;
-    for (const ProgressRow& shown : progress_.counts) {
+    const auto answerRow = [&](const ProgressRow& shown) {
         const int otherLosses = shown.games - shown.wins - shown.tooFew - shown.tooMany;
         row(shown, {{shown.wins, kWin},
                     {shown.tooFew, kTooFew},
                     {shown.tooMany, kTooMany},
                     {otherLosses, kOtherLoss}});
+    };
+    for (const ProgressRow& shown : progress_.counts) {
+        answerRow(shown);
+    }
+    top += rowHeight;
+    heading(QStringLiteral("По времени показа"));
+    for (const ProgressRow& shown : progress_.times) {
+        answerRow(shown);
     }
     top += rowHeight;
     heading(QStringLiteral("По запускам игры: доля побед"));

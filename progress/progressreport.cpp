@@ -47,7 +47,8 @@ QString DateOf(const std::string& started) {
     return QStringLiteral("%1.%2.%3").arg(stamp.mid(8, 2), stamp.mid(5, 2), stamp.left(4));
 }
 
-// The player's runs with a game, oldest first.
+// The player's runs with a game, oldest first, those without a start before the others: several
+// histories are read one after the other.
 std::vector<const RunFigures*> PlayedRuns(const PlayerPage& page) {
     std::vector<const RunFigures*> runs;
     for (const RunFigures& run : page.figures.runs) {
@@ -55,6 +56,9 @@ std::vector<const RunFigures*> PlayedRuns(const PlayerPage& page) {
             runs.push_back(&run);
         }
     }
+    std::stable_sort(runs.begin(), runs.end(), [](const RunFigures* a, const RunFigures* b) {
+        return a->started < b->started;
+    });
     return runs;
 }
 
@@ -66,6 +70,12 @@ QString Caption(const PlayerPage&) {
 
 QString Name(const PlayerPage& page) {
     return page.name;
+}
+
+// The player's other spellings, and the histories where there are several.
+QString Notes(const PlayerPage& page) {
+    const QStringList notes = ProgressOf(page.figures, page.index).notes;
+    return notes.isEmpty() ? QString() : notes.join(QStringLiteral(". ")) + u'.';
 }
 
 QString Period(const PlayerPage& page) {
@@ -401,6 +411,7 @@ struct ReportSection {
 const ReportSection kSections[] = {
     {Style::Caption, Caption},
     {Style::Name, Name},
+    {Style::Note, Notes},
     {Style::Plain, Period},
     {Style::Plain, Totals},
     {Style::Standing, Standing},

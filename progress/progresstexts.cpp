@@ -1,6 +1,8 @@
 #include "progress/progresstexts.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "progress/settingsadvice.h"
@@ -38,6 +40,29 @@ QString RowFigures(const ProgressRow& row) {
     return text;
 }
 
+QString TimeLabel(const DisplayTime& tim) {
+    return tim ? QStringLiteral("%1 мс").arg(*tim) : QStringLiteral("не записано");
+}
+
+// The display time as the advice gives it: where the history does not tell the present one, the
+// change to make to it.
+QString AdvisedTime(const SettingsAdvice& advice) {
+    if (advice.timeKnown) {
+        return QStringLiteral("время показа %1 мс").arg(advice.settings.tim);
+    }
+    if (advice.timeChange > 0) {
+        return QStringLiteral("время показа на %1 мс дольше прежнего").arg(advice.timeChange);
+    }
+    if (advice.timeChange < 0) {
+        return QStringLiteral("время показа на %1 мс короче прежнего").arg(-advice.timeChange);
+    }
+    return QStringLiteral("время показа прежнее");
+}
+
+QString Quoted(const std::string& name) {
+    return QStringLiteral("«%1»").arg(QString::fromStdString(name));
+}
+
 QString AdviceText(const PlayerFigures& player, int games) {
     const std::optional<SettingsAdvice> advice = AdviseSettings(player);
     if (!advice) {
@@ -48,11 +73,11 @@ QString AdviceText(const PlayerFigures& player, int games) {
     // The dialog shows the difficulty as a slider, hardest at the left, with no number.
     const GameSettings& s = advice->settings;
     return QStringLiteral(
-               "Совет для 3 побед из 4: поле %1 × %2, время показа %3 мс, уровень сложности: "
+               "Совет для 3 побед из 4: поле %1 × %2, %3, уровень сложности: "
                "%4-е деление из %5 от «сложнее» (около %6 на поле).")
         .arg(s.dlinax)
         .arg(s.dlinay)
-        .arg(s.tim)
+        .arg(AdvisedTime(*advice))
         .arg(s.legko - kHardestLegko + 1)
         .arg(kEasiestLegko - kHardestLegko + 1)
         .arg(CountedWord(static_cast<int>(std::lround(advice->cubes)), u"кубика", u"кубиков",
@@ -84,8 +109,43 @@ QString CountedWord(int number, const char16_t* one, const char16_t* few, const 
     return QStringLiteral("%1 %2").arg(number).arg(QString::fromUtf16(word));
 }
 
+std::vector<QString> SourceLabels(const HistoryFigures& figures) {
+    // Each path as its folders and its name; "\\" separates too, as in the program's own paths.
+    const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    std::vector<QStringList> parts;
+    for (const HistorySource& source : figures.sources) {
+        parts.push_back(QString::fromStdString(source.path).split(separator, Qt::SkipEmptyParts));
+    }
+    // The folders that every counted history's path starts with; its file's name always stays.
+    const QStringList* first = nullptr;
+    qsizetype shared = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (figures.sources[i].outcome != HistorySource::Outcome::Counted) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = &parts[i];
+            shared = std::max<qsizetype>(first->size() - 1, 0);
+        }
+        qsizetype same = 0;
+        while (same < shared && same < parts[i].size() - 1 && (*first)[same] == parts[i][same]) {
+            ++same;
+        }
+        shared = same;
+    }
+    const QStringList prefix = first == nullptr ? QStringList() : first->mid(0, shared);
+    std::vector<QString> labels;
+    for (const QStringList& path : parts) {
+        const bool under = path.size() > prefix.size() && path.mid(0, prefix.size()) == prefix;
+        labels.push_back(path.mid(under ? prefix.size() : 0).join(u'/'));
+    }
+    return labels;
+}
+
 PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
     const PlayerFigures& shown = figures.players[player];
+    const bool several = figures.CountedSources() > 1;
+    const std::vector<QString> sources = several ? SourceLabels(figures) : std::vector<QString>{};
     PlayerProgress progress;
     int games = 0;
     int wins = 0;
@@ -96,28 +156,69 @@ PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
         games += count.games;
         wins += count.wins;
     }
+    for (const auto& [key, count] : shown.byTime) {
+        if (progress.times.empty() || progress.times.back().label != TimeLabel(key.tim)) {
+            progress.times.push_back({TimeLabel(key.tim), 0, 0, 0, 0, {}});
+        }
+        ProgressRow& row = progress.times.back();
+        row.games += count.games;
+        row.wins += count.wins;
+        row.tooFew += count.tooFew;
+        row.tooMany += count.tooMany;
+    }
+    for (ProgressRow& row : progress.times) {
+        row.figures = RowFigures(row);
+    }
     for (const RunFigures& run : figures.runs) {
         if (run.player == player && run.games > 0) {
-            ProgressRow row{RunLabel(run.started), run.games, run.wins, 0, 0, {}};
+            QString label = RunLabel(run.started);
+            if (several) {
+                label = sources[run.source] + QStringLiteral(", ") + label;
+            }
+            ProgressRow row{label, run.games, run.wins, 0, 0, {}};
             row.figures = RowFigures(row);
             progress.runs.push_back(row);
         }
     }
     progress.heading = QStringLiteral("%1: %2 из %3")
                            .arg(QString::fromStdString(shown.name), Wins(wins), OutOfGames(games));
+    if (!shown.otherSpellings.empty()) {
+        QStringList spellings;
+        for (const std::string& spelling : shown.otherSpellings) {
+            spellings << Quoted(spelling);
+        }
+        progress.notes << QStringLiteral("Записан также как %1").arg(spellings.join(u", "));
+    }
+    if (several) {
+        QStringList played;
+        for (const SourceFigures& part : shown.bySource) {
+            int partGames = 0;
+            for (const auto& [cubes, count] : part.byCount) {
+                partGames += count.games;
+            }
+            played << QStringLiteral("%1 (%2)").arg(
+                sources[part.source], CountedWord(partGames, u"игра", u"игры", u"игр"));
+        }
+        if (!played.isEmpty()) {
+            progress.notes << QStringLiteral("Игры из историй: %1").arg(played.join(u", "));
+        }
+    }
     progress.advice = AdviceText(shown, games);
     return progress;
 }
 
 QString ProgressText(const PlayerProgress& progress) {
-    QStringList lines{progress.heading, QStringLiteral("По числу кубиков:")};
-    for (const ProgressRow& row : progress.counts) {
-        lines << row.label + QStringLiteral(": ") + row.figures;
-    }
-    lines << QStringLiteral("По запускам игры:");
-    for (const ProgressRow& row : progress.runs) {
-        lines << row.label + QStringLiteral(": ") + row.figures;
-    }
+    QStringList lines{progress.heading};
+    lines << progress.notes;
+    const auto section = [&](const QString& heading, const std::vector<ProgressRow>& rows) {
+        lines << heading;
+        for (const ProgressRow& row : rows) {
+            lines << row.label + QStringLiteral(": ") + row.figures;
+        }
+    };
+    section(QStringLiteral("По числу кубиков:"), progress.counts);
+    section(QStringLiteral("По времени показа:"), progress.times);
+    section(QStringLiteral("По запускам игры:"), progress.runs);
     lines << progress.advice;
     return lines.join(u'\n');
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 // the chart draws the rows and a screen reader reads the texts.
 
 struct ProgressRow {
-    QString label;  // "5 кубиков", or a run's date and time
+    QString label;  // "5 кубиков", "5000 мс", or a run's date and time (and history)
     int games = 0;
     int wins = 0;
     int tooFew = 0;
@@ -20,12 +21,17 @@ struct ProgressRow {
 
 struct PlayerProgress {
     QString heading;                  // the player and the totals
-    std::vector<ProgressRow> counts;  // per cube count, ascending
-    std::vector<ProgressRow> runs;    // per run with a game, oldest first
-    QString advice;                   // one line
+    QStringList notes;                // the player's other spellings; the histories, where several
+    std::vector<ProgressRow> counts;  // per cube count, ascending, from every history
+    std::vector<ProgressRow> times;  // per display time, the unknown time first, from every history
+    std::vector<ProgressRow> runs;   // per run with a game, in the order of the histories
+    QString advice;                  // one line
 };
 
 PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player);
+
+// How the window names each history: its path from the folder that all counted ones share.
+std::vector<QString> SourceLabels(const HistoryFigures& figures);
 
 // The whole of it as plain text, a line per row.
 QString ProgressText(const PlayerProgress& progress);

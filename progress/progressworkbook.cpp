@@ -9,6 +9,8 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "progress/workbooksheets.h"
 
@@ -127,9 +129,13 @@ struct Formats {
 // One sheet of the table, continued on further sheets when it has more rows than one takes.
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook* workbook, const Sheet& sheet, Formats formats,
-                std::size_t rowsPerSheet)
-        : workbook_(workbook), sheet_(sheet), formats_(formats), rowsPerSheet_(rowsPerSheet) {}
+    SheetWriter(lxw_workbook* workbook, std::string_view name, std::vector<SheetColumn> columns,
+                Formats formats, std::size_t rowsPerSheet)
+        : workbook_(workbook),
+          name_(name),
+          columns_(std::move(columns)),
+          formats_(formats),
+          rowsPerSheet_(rowsPerSheet) {}
 
     void Take(std::span<const SheetCell> cells) {
         if (worksheet_ == nullptr || row_ == rowsPerSheet_) {
@@ -156,7 +162,7 @@ private:
             End();
         }
         ++number_;
-        std::string name(sheet_.name);
+        std::string name(name_);
         if (number_ > 1) {
             name += " (" + std::to_string(number_) + ")";
         }
@@ -166,13 +172,11 @@ private:
             return;
         }
         row_ = 0;
-        for (std::size_t i = 0; i < sheet_.columns.size(); ++i) {
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
             const auto column = static_cast<lxw_col_t>(i);
-            Check(
-                worksheet_set_column(worksheet_, column, column, sheet_.columns[i].width, nullptr));
-            Check(worksheet_write_string(worksheet_, 0, column,
-                                         std::string(sheet_.columns[i].heading).c_str(),
-                                         formats_.heading));
+            Check(worksheet_set_column(worksheet_, column, column, columns_[i].width, nullptr));
+            Check(worksheet_write_string(
+                worksheet_, 0, column, std::string(columns_[i].heading).c_str(), formats_.heading));
         }
         worksheet_freeze_panes(worksheet_, 1, 0);
     }
@@ -181,7 +185,7 @@ private:
         if (worksheet_ == nullptr) {
             return;
         }
-        const auto lastColumn = static_cast<lxw_col_t>(sheet_.columns.size() - 1);
+        const auto lastColumn = static_cast<lxw_col_t>(columns_.size() - 1);
         Check(worksheet_autofilter(worksheet_, 0, 0, static_cast<lxw_row_t>(row_), lastColumn));
         // Names such as «007» are text on purpose: no warning triangles on them.
         Check(
@@ -219,7 +223,8 @@ private:
     }
 
     lxw_workbook* workbook_;
-    const Sheet& sheet_;
+    std::string_view name_;
+    std::vector<SheetColumn> columns_;
     Formats formats_;
     std::size_t rowsPerSheet_;
     lxw_worksheet* worksheet_ = nullptr;
@@ -246,7 +251,7 @@ bool WriteWorkbook(const HistoryFigures& figures, std::size_t rowsPerSheet) {
     format_set_bold(formats.heading);
     format_set_num_format(formats.moment, "dd.mm.yyyy hh:mm:ss");
     for (const Sheet& sheet : WorkbookSheets()) {
-        SheetWriter writer(workbook, sheet, formats, rowsPerSheet);
+        SheetWriter writer(workbook, sheet.name, sheet.columns(figures), formats, rowsPerSheet);
         sheet.rows(figures, [&writer](std::span<const SheetCell> cells) { writer.Take(cells); });
         ok = writer.Finish() && ok;
     }

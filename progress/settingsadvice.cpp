@@ -21,17 +21,17 @@ constexpr double kUnplayedCubeFactor = 0.9;
 
 // The player's share of wins at each count from 0 to maxCubes, each from the games at that count
 // and its two neighbours, so that a count played once does not swing the advice.
-std::vector<double> SharesByCount(const PlayerFigures& player, int maxCubes) {
-    const int fewest = player.byCount.begin()->first;
-    const int most = player.byCount.rbegin()->first;
+std::vector<double> SharesByCount(const CountsByCubes& byCount, int maxCubes) {
+    const int fewest = byCount.begin()->first;
+    const int most = byCount.rbegin()->first;
     std::vector<double> shares(static_cast<std::size_t>(maxCubes) + 1, 0.0);
     double last = 0;
     for (int cubes = std::max(fewest, 0); cubes <= std::min(most, maxCubes); ++cubes) {
         int games = 0;
         int wins = 0;
         for (int near = std::max(cubes - 1, fewest); near <= std::min(cubes + 1, most); ++near) {
-            const auto found = player.byCount.find(near);
-            if (found != player.byCount.end()) {
+            const auto found = byCount.find(near);
+            if (found != byCount.end()) {
                 games += found->second.games;
                 wins += found->second.wins;
             }
@@ -77,19 +77,33 @@ int Distance(const GameSettings& a, const GameSettings& b) {
            std::abs(a.legko - b.legko);
 }
 
-}  // namespace
-
-std::optional<SettingsAdvice> AdviseSettings(const PlayerFigures& player) {
+int GamesOf(const CountsByCubes& byCount) {
     int games = 0;
-    for (const auto& [cubes, count] : player.byCount) {
+    for (const auto& [cubes, count] : byCount) {
         games += count.games;
     }
-    if (games < kGamesForAdvice) {
-        return std::nullopt;
+    return games;
+}
+
+// The games at one display time, by count.
+CountsByCubes AtTime(const PlayerFigures& player, std::int32_t time) {
+    CountsByCubes byCount;
+    for (const auto& [key, count] : player.byTime) {
+        if (key.tim == time) {
+            byCount[key.cubes] = count;
+        }
     }
-    const std::vector<double> shares = SharesByCount(player, kMaxCells * kMaxCells);
-    const GameSettings& last = player.settings;
-    const int lastTime = std::clamp(last.tim, kMinDisplayTime, kMaxDisplayTime);
+    return byCount;
+}
+
+bool NearAim(const SettingsAdvice& advice) {
+    return std::abs(advice.winShare - kAimedShare) <= kShareTolerance;
+}
+
+// The advice that the figures give with the cubes shown for lastTime, or a second more or less
+// where no field gives three wins in four there.
+SettingsAdvice AdviceFrom(const CountsByCubes& byCount, const GameSettings& last, int lastTime) {
+    const std::vector<double> shares = SharesByCount(byCount, kMaxCells * kMaxCells);
 
     std::vector<SettingsAdvice> candidates;
     for (int x = kMinCells; x <= kMaxCells; ++x) {
@@ -136,5 +150,51 @@ std::optional<SettingsAdvice> AdviseSettings(const PlayerFigures& player) {
             best = candidate;
         }
     }
+    best.timeChange = time - lastTime;
     return best;
+}
+
+}  // namespace
+
+std::optional<SettingsAdvice> AdviseSettings(const PlayerFigures& player) {
+    if (GamesOf(player.byCount) < kGamesForAdvice) {
+        return std::nullopt;
+    }
+    const GameSettings& last = player.settings;
+    const int lastTime = std::clamp(last.tim, kMinDisplayTime, kMaxDisplayTime);
+    const DisplayTime lastKnown = player.settingsKnown ? DisplayTime(last.tim) : std::nullopt;
+    // A win shown for 10 s and a loss shown for 2 s tell different things: where the last game's
+    // time is known and was played often enough, its games alone judge.
+    const CountsByCubes atLastTime = lastKnown ? AtTime(player, *lastKnown) : CountsByCubes{};
+    const bool byLastTime = GamesOf(atLastTime) >= kGamesForAdvice;
+    SettingsAdvice advice = AdviceFrom(byLastTime ? atLastTime : player.byCount, last, lastTime);
+    advice.timeKnown = lastKnown.has_value();
+    if (NearAim(advice)) {
+        return advice;
+    }
+    // Another time the player has played at often enough, where a field promises the aim: the
+    // nearest to the last one, or where that is unknown, the one played most.
+    std::optional<SettingsAdvice> atOtherTime;
+    int rankOfOther = 0;
+    DisplayTime tried;
+    for (const auto& [key, count] : player.byTime) {
+        if (!key.tim || key.tim == tried || key.tim == lastKnown || *key.tim < kMinDisplayTime ||
+            *key.tim > kMaxDisplayTime) {
+            continue;
+        }
+        tried = key.tim;
+        const CountsByCubes there = AtTime(player, *key.tim);
+        const int games = GamesOf(there);
+        if (games < kGamesForAdvice) {
+            continue;
+        }
+        const SettingsAdvice candidate = AdviceFrom(there, last, *key.tim);
+        const int rank = player.settingsKnown ? -std::abs(*key.tim - last.tim) : games;
+        if (candidate.timeChange == 0 && NearAim(candidate) &&
+            (!atOtherTime || rank > rankOfOther)) {
+            atOtherTime = candidate;
+            rankOfOther = rank;
+        }
+    }
+    return atOtherTime.value_or(advice);
 }

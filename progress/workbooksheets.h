@@ -8,8 +8,8 @@
 #include "history/historyfigures.h"
 
 // What the workbook holds of the figures: its sheets, each a table of columns that say what every
-// cell of a row is. A new sheet or a new column is one more row in kSheets or in a sheet's columns
-// (workbooksheets.cpp). No Qt and nothing of the file's format here.
+// cell of a row is. A new sheet or a new column is one more row in WorkbookSheets or in a sheet's
+// table of columns (workbooksheets.cpp). Nothing of the file's format here.
 
 struct SheetCell {
     enum class Kind {
@@ -19,7 +19,7 @@ struct SheetCell {
         Moment,  // a date and time, "yyyy-mm-dd hh:mm:ss"
     };
     Kind kind = Kind::Blank;
-    std::string_view text;  // Text and Moment, UTF-8; it points into the figures
+    std::string_view text;  // Text and Moment, UTF-8, valid while the row is taken
     long long count = 0;
 };
 
@@ -30,7 +30,8 @@ struct SheetColumn {
 
 struct Sheet {
     std::string_view name;
-    std::vector<SheetColumn> columns;
+    // The columns for these figures: the history of each row only where there are several.
+    std::function<std::vector<SheetColumn>(const HistoryFigures& figures)> columns;
     // Hands each row's cells, one per column, to take, in the order of the rows.
     std::function<void(const HistoryFigures& figures,
                        const std::function<void(std::span<const SheetCell> row)>& take)>

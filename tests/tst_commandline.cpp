@@ -302,7 +302,7 @@ void TestCommandLine::savesFiguresWithoutDisplay() {
     reader.waitForFinished(-1);
     const QJsonArray sheets =
         QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
-    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets.size(), 3);
     QStringList players;
     for (const QJsonValue& row : sheets[1]["rows"].toArray()) {
         players << row[0]["value"].toString();

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ private slots:
     void fitsOnePage_data();
     void fitsOnePage();
     void onePagePerPlayer();
+    void joinsHistoriesAndSpellings();
     void nothingToReport();
     void replacesWholeOrNotAtAll();
 };
@@ -170,7 +173,7 @@ HistoryFigures FiguresOfLines(const std::vector<std::string>& lines) {
         Utf8ToCp1251(line, bytes);
         reader.Take(bytes);
     }
-    return std::move(reader).figures();
+    return std::move(reader).Finish();
 }
 
 // "dd.mm.yyyy hh:mm:ss" of a day after 01.01.2000, at 18:00.
@@ -373,6 +376,38 @@ void TestProgressReport::onePagePerPlayer() {
          {QStringLiteral("Петя Игр пока нет."),
           QStringLiteral("По числу кубиков Кубиков Игр Побед Ответ меньше "
                          "Ответ больше Доля побед Пока нет ни одной игры.")}) {
+        QVERIFY2(words.contains(text), qPrintable(words));
+    }
+}
+
+void TestProgressReport::joinsHistoriesAndSpellings() {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("первый")));
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("второй")));
+    const QString first = folder.filePath(QStringLiteral("первый/История.txt"));
+    const QString second = folder.filePath(QStringLiteral("второй/История.txt"));
+    // The history read first is the later one.
+    WriteBytes(first,
+               "\xcc\xe0\xf8\xe0 :> 05.02.2026 10:00:00\r\n"
+               "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"4\"\r\n");
+    WriteBytes(second,
+               "\xcc\xc0\xd8\xc0 :> 01.02.2026 11:00:00\r\n"
+               "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb"
+               "\xfc\xed\xee 6, \xe0 \xed\xe5 5!\r\n");
+    const HistoryFigures figures = ReadHistories(
+        {QFile::encodeName(first).toStdString(), QFile::encodeName(second).toStdString()});
+    QCOMPARE(figures.players.size(), std::size_t{1});
+    const QString path = folder.filePath(QStringLiteral("Маша.pdf"));
+    QVERIFY(SaveReport(figures, {0}, path));
+    SKIP_WITHOUT_POPPLER();
+    QCOMPARE(Pages(path), 1);
+    const QString words = Words(path);
+    for (const QString& text : {
+             QStringLiteral("Маша Записан также как «МАША». Игры из историй: первый/История.txt (1 "
+                            "игра), второй/История.txt (1 игра). Игры с 01.02.2026 по 05.02.2026, "
+                            "2 запуска игры."),
+             QStringLiteral("01.02.2026 11:00 1 0 0% 05.02.2026 10:00 1 1 100%"),
+         }) {
         QVERIFY2(words.contains(text), qPrintable(words));
     }
 }

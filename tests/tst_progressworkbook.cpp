@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@ class TestProgressWorkbook : public QObject {
 
 private slots:
     void holdsEveryTable();
+    void namesTheHistoryWhereSeveral();
     void namesStayText_data();
     void namesStayText();
     void longNamesFitACell_data();
@@ -78,10 +80,14 @@ QByteArray Json(const QJsonValue& value) {
 
 const QString kCounts = QStringLiteral("По игрокам и кубикам");
 const QString kRuns = QStringLiteral("По запускам");
+const QString kTimes = QStringLiteral("По времени показа");
 
 const QJsonArray kCountHeadings{Text("Игрок"), Text("Кубиков"),      Text("Игр"),
                                 Text("Побед"), Text("Ответ меньше"), Text("Ответ больше")};
 const QJsonArray kRunHeadings{Text("Игрок"), Text("Начало"), Text("Игр"), Text("Побед")};
+const QJsonArray kTimeHeadings{
+    Text("Игрок"), Text("Время показа, мс"), Text("Кубиков"),     Text("Игр"),
+    Text("Побед"), Text("Ответ меньше"),     Text("Ответ больше")};
 
 }  // namespace
 
@@ -98,6 +104,7 @@ void TestProgressWorkbook::holdsEveryTable() {
         "   Победа! Всего \"3\"",
         "Вася :> 15.12.2026 20:31:05",
         "   Победа! Всего \"5\"",
+        "   Параметры: dlinax = 7; dlinay = 5; tim = 3000; legko = 3",
         "   Поражение! Правильно 7, а не 6!",
         "   Поражение! Правильно 7, а не 9!",
         "007 :> 16.12.2026 08:00:00",
@@ -111,7 +118,7 @@ void TestProgressWorkbook::holdsEveryTable() {
     QVERIFY(SaveWorkbook(figures, path));
 
     const QJsonArray sheets = ReadBack(path);
-    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets.size(), 3);
     const QJsonObject counts = sheets[0].toObject();
     QCOMPARE(counts["name"].toString(), kCounts);
     const QJsonArray countRows{
@@ -138,6 +145,67 @@ void TestProgressWorkbook::holdsEveryTable() {
     QCOMPARE(Json(runs["rows"]), Json(runRows));
     QCOMPARE(runs["frozen"].toString(), QStringLiteral("A2"));
     QCOMPARE(runs["filter"].toString(), QStringLiteral("A1:D6"));
+
+    const QJsonObject times = sheets[2].toObject();
+    QCOMPARE(times["name"].toString(), kTimes);
+    const QJsonArray timeRows{
+        kTimeHeadings,
+        QJsonArray{Text("Игрок"), Text("не записано"), Number(3), Number(1), Number(1), Number(0),
+                   Number(0)},
+        QJsonArray{Text("Вася"), Text("не записано"), Number(5), Number(1), Number(1), Number(0),
+                   Number(0)},
+        QJsonArray{Text("Вася"), Number(3000), Number(5), Number(1), Number(1), Number(0),
+                   Number(0)},
+        QJsonArray{Text("Вася"), Number(3000), Number(7), Number(2), Number(0), Number(1),
+                   Number(1)},
+        QJsonArray{Text("007"), Number(3000), Number(12), Number(1), Number(0), Number(1),
+                   Number(0)},
+    };
+    QCOMPARE(Json(times["rows"]), Json(timeRows));
+    QCOMPARE(times["filter"].toString(), QStringLiteral("A1:G6"));
+}
+
+void TestProgressWorkbook::namesTheHistoryWhereSeveral() {
+    SKIP_WITHOUT_READER();
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("5А/первый")));
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("5А/второй")));
+    const QString first = folder.filePath(QStringLiteral("5А/первый/История.txt"));
+    const QString second = folder.filePath(QStringLiteral("5А/второй/История.txt"));
+    // Маша on both computers, once with her name in capitals.
+    WriteBytes(first,
+               "\xcc\xe0\xf8\xe0 :> 01.02.2026 10:00:00\r\n"
+               "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"4\"\r\n");
+    WriteBytes(second,
+               "\xcc\xc0\xd8\xc0 :> 02.02.2026 11:00:00\r\n"
+               "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"4\"\r\n");
+    const HistoryFigures figures = ReadHistories(
+        {QFile::encodeName(first).toStdString(), QFile::encodeName(second).toStdString()});
+    QCOMPARE(figures.CountedSources(), std::size_t{2});
+    const QString path = folder.filePath(QStringLiteral("класс.xlsx"));
+    QVERIFY(SaveWorkbook(figures, path));
+
+    const QJsonArray sheets = ReadBack(path);
+    const QJsonObject history = Text("История");
+    QCOMPARE(Json(SheetNamed(sheets, kCounts)["rows"]),
+             Json(QJsonArray{
+                 QJsonArray(kCountHeadings) << history,
+                 QJsonArray{Text("Маша"), Number(4), Number(1), Number(1), Number(0), Number(0),
+                            Text("первый/История.txt")},
+                 QJsonArray{Text("Маша"), Number(4), Number(1), Number(1), Number(0), Number(0),
+                            Text("второй/История.txt")},
+             }));
+    QCOMPARE(Json(SheetNamed(sheets, kRuns)["rows"]),
+             Json(QJsonArray{
+                 QJsonArray(kRunHeadings) << history,
+                 QJsonArray{Text("Маша"), Date("2026-02-01 10:00:00"), Number(1), Number(1),
+                            Text("первый/История.txt")},
+                 QJsonArray{Text("Маша"), Date("2026-02-02 11:00:00"), Number(1), Number(1),
+                            Text("второй/История.txt")},
+             }));
+    const QJsonArray times = SheetNamed(sheets, kTimes)["rows"].toArray();
+    QCOMPARE(Json(times[0]), Json(QJsonArray(kTimeHeadings) << history));
+    QCOMPARE(times.size(), 3);
 }
 
 void TestProgressWorkbook::namesStayText_data() {
@@ -216,7 +284,7 @@ void TestProgressWorkbook::continuesOnAnotherSheet() {
     for (const QJsonValue& sheet : sheets) {
         names << sheet["name"].toString();
     }
-    QCOMPARE(names, (QStringList{kCounts, kRuns, kRuns + " (2)", kRuns + " (3)"}));
+    QCOMPARE(names, (QStringList{kCounts, kRuns, kRuns + " (2)", kRuns + " (3)", kTimes}));
     // No count has a game: the headings alone.
     QCOMPARE(Json(sheets[0]["rows"]), Json(QJsonArray{kCountHeadings}));
     const auto run = [](const char* player, const char* started) {

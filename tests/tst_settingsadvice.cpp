@@ -14,8 +14,13 @@ private slots:
 
 namespace {
 
-PlayerFigures PlayerWith(std::map<int, CountFigures> byCount) {
-    return {"Вася", std::move(byCount), GameSettings{}};
+PlayerFigures PlayerWith(const std::map<int, CountFigures>& counts) {
+    PlayerFigures player;
+    player.name = "Вася";
+    for (const auto& [cubes, count] : counts) {
+        player.byCount[cubes] = count;
+    }
+    return player;
 }
 
 }  // namespace

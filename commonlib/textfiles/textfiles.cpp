@@ -398,6 +398,10 @@ bool FileExistsNoCase(const std::string& path) {
     return FileFound(LookUp(Locate(path))).has_value();
 }
 
+std::optional<std::string> FoundFilePath(const std::string& path) {
+    return FileFound(LookUp(Locate(path)));
+}
+
 void EnsureFile(const std::string& path) {
     EnsureFileAt(Locate(path));
 }

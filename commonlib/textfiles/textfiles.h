@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ bool IsAcceptedAttribute(std::uint32_t attributes);
 // a link that leads nowhere) counts as absent, but no routine replaces it or makes a file beside
 // it.
 bool FileExistsNoCase(const std::string& path);
+// The file that FileExistsNoCase finds for path, by the entry's own name (a stored «ИСТОРИЯ.TXT»
+// for «История.txt»): the one every routine here takes for path. Nothing when it is absent.
+std::optional<std::string> FoundFilePath(const std::string& path);
 
 // Creates an empty file, in one try, when none is found; never empties an existing file.
 void EnsureFile(const std::string& path);

@@ -17,5 +17,5 @@ inline HistoryFigures FiguresOf(std::initializer_list<std::string_view> utf8Line
         Utf8ToCp1251(line, bytes);
         reader.Take(bytes);
     }
-    return std::move(reader).figures();
+    return std::move(reader).Finish();
 }

@@ -1,0 +1,162 @@
+#include "history/historysearch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "history/historyfile.h"
+#include "platform/platformfiles.h"
+#include "textfiles/textfiles.h"
+
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The path from the current folder, its "." and ".." taken away as a shell takes them.
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(PathOf(path), error);
+    if (error) {
+        return path;
+    }
+    absolute = absolute.lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path()) {
+        absolute = absolute.parent_path();  // "a/b/" names the folder "a/b"
+    }
+    return Utf8Of(absolute);
+}
+
+std::string InFolder(const std::string& folder, std::string_view name) {
+    return Utf8Of(PathOf(folder) / PathOf(std::string(name)));
+}
+
+enum class Kind { File, Folder, Missing, Other };
+
+Kind KindOf(const std::string& path) {
+    std::error_code error;
+    switch (std::filesystem::status(PathOf(path), error).type()) {
+        case std::filesystem::file_type::regular:
+            return Kind::File;
+        case std::filesystem::file_type::directory:
+            return Kind::Folder;
+        case std::filesystem::file_type::not_found:
+            return Kind::Missing;  // a link that leads nowhere too
+        default:
+            return Kind::Other;
+    }
+}
+
+class Search {
+public:
+    void Given(const std::string& path) {
+        switch (KindOf(path)) {
+            case Kind::File:
+                if (const std::optional<std::string> file = FoundFilePath(path)) {
+                    Take(*file);
+                } else {
+                    Problem(path, SearchProblem::Kind::NotAHistory);
+                }
+                return;
+            case Kind::Folder: {
+                const std::optional<std::string> real = platform::RealPath(path);
+                const bool searchedBefore = real && searched_.count(*real) != 0;
+                const std::size_t before = found_.files.size();
+                Folder(path);
+                if (!searchedBefore && found_.files.size() == before) {
+                    Problem(path, SearchProblem::Kind::NoHistory);
+                }
+                return;
+            }
+            case Kind::Missing:
+                Problem(path, SearchProblem::Kind::Missing);
+                return;
+            case Kind::Other:
+                Problem(path, SearchProblem::Kind::NotAHistory);
+                return;
+        }
+    }
+
+    HistorySearch Found() && { return std::move(found_); }
+
+private:
+    void Take(const std::string& file) {
+        if (taken_.insert(file).second) {
+            found_.files.push_back(file);
+        }
+    }
+
+    void Problem(const std::string& path, SearchProblem::Kind kind) {
+        found_.problems.push_back({path, kind});
+    }
+
+    // Depth first, with a stack of its own, so that no tree is too deep for it.
+    void Folder(const std::string& top) {
+        std::vector<std::string> waiting{top};
+        while (!waiting.empty()) {
+            const std::string folder = std::move(waiting.back());
+            waiting.pop_back();
+            const std::optional<std::string> real = platform::RealPath(folder);
+            if (!real) {
+                Problem(folder, SearchProblem::Kind::NotSearched);
+                continue;
+            }
+            if (!searched_.insert(*real).second) {
+                continue;
+            }
+            std::vector<std::string> subfolders;
+            const bool listed = platform::ScanFolder(
+                *real, [](std::string_view) { return true; },
+                [&](std::string_view name, std::uint32_t attributes) {
+                    if ((attributes & platform::kDirectory) != 0 &&
+                        (attributes & platform::kHidden) == 0) {
+                        subfolders.emplace_back(name);
+                    }
+                    return false;
+                });
+            if (!listed) {
+                Problem(folder, SearchProblem::Kind::NotSearched);
+                continue;
+            }
+            if (const std::optional<std::string> file =
+                    FoundFilePath(InFolder(folder, kHistoryFileName))) {
+                Take(*file);
+            }
+            std::sort(subfolders.rbegin(), subfolders.rend());
+            for (const std::string& name : subfolders) {
+                waiting.push_back(InFolder(folder, name));
+            }
+        }
+    }
+
+    HistorySearch found_;
+    std::set<std::string> taken_;
+    std::set<std::string> searched_;  // the real paths of the folders searched
+};
+
+}  // namespace
+
+HistorySearch FindHistories(const std::vector<std::string>& paths) {
+    // Every path is made absolute first, since a look-up changes the current folder.
+    std::vector<std::string> absolute;
+    for (const std::string& path : paths) {
+        absolute.push_back(Absolute(path));
+    }
+    Search search;
+    for (const std::string& path : absolute) {
+        search.Given(path);
+    }
+    return std::move(search).Found();
+}
+
+HistoriesRead ReadHistoriesAt(const std::vector<std::string>& paths) {
+    HistorySearch found = FindHistories(paths);
+    return {ReadHistories(found.files), std::move(found.problems)};
+}
