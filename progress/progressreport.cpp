@@ -27,6 +27,10 @@ struct PlayerPage {
     QString shortName;  // for the sentences that name the player
     int games = 0;
     int wins = 0;
+    // The player's runs with a game, oldest first, those without a start before the others:
+    // several histories are read one after the other.
+    std::vector<const RunFigures*> runs;
+    PlayerProgress progress;  // as the window says it: the notes and the advice
 };
 
 QString Games(int number) {
@@ -47,21 +51,6 @@ QString DateOf(const std::string& started) {
     return QStringLiteral("%1.%2.%3").arg(stamp.mid(8, 2), stamp.mid(5, 2), stamp.left(4));
 }
 
-// The player's runs with a game, oldest first, those without a start before the others: several
-// histories are read one after the other.
-std::vector<const RunFigures*> PlayedRuns(const PlayerPage& page) {
-    std::vector<const RunFigures*> runs;
-    for (const RunFigures& run : page.figures.runs) {
-        if (run.player == page.index && run.games > 0) {
-            runs.push_back(&run);
-        }
-    }
-    std::stable_sort(runs.begin(), runs.end(), [](const RunFigures* a, const RunFigures* b) {
-        return a->started < b->started;
-    });
-    return runs;
-}
-
 // The paragraphs
 
 QString Caption(const PlayerPage&) {
@@ -74,12 +63,12 @@ QString Name(const PlayerPage& page) {
 
 // The player's other spellings, and the histories where there are several.
 QString Notes(const PlayerPage& page) {
-    const QStringList notes = ProgressOf(page.figures, page.index).notes;
+    const QStringList& notes = page.progress.notes;
     return notes.isEmpty() ? QString() : notes.join(QStringLiteral(". ")) + u'.';
 }
 
 QString Period(const PlayerPage& page) {
-    const std::vector<const RunFigures*> runs = PlayedRuns(page);
+    const std::vector<const RunFigures*>& runs = page.runs;
     if (runs.empty()) {
         return QStringLiteral("Игр пока нет.");
     }
@@ -137,7 +126,7 @@ QString AdviceHeading(const PlayerPage&) {
 }
 
 QString Advice(const PlayerPage& page) {
-    return ProgressOf(page.figures, page.index).advice;
+    return page.progress.advice;
 }
 
 QString Footer(const PlayerPage&) {
@@ -276,7 +265,7 @@ ReportRow& AddRun(std::vector<ReportRow>& rows, const RunFigures& run) {
 // Each run, or the runs of a day, a month, a quarter or a year together, or failing those, runs
 // in equal turns, whichever is the finest that fits.
 std::vector<ReportRow> RunRows(const PlayerPage& page, int most) {
-    const std::vector<const RunFigures*> runs = PlayedRuns(page);
+    const std::vector<const RunFigures*>& runs = page.runs;
     const int count = static_cast<int>(runs.size());
     std::vector<ReportRow> rows;
     if (count <= most) {
@@ -706,11 +695,20 @@ PlayerPage PageOf(const HistoryFigures& figures, std::size_t index) {
     if (name.trimmed().isEmpty()) {
         name = QStringLiteral("(без имени)");
     }
-    PlayerPage page{figures, index, player, name, ShortName(name)};
+    PlayerPage page{figures, index, player, name, ShortName(name), 0, 0, {}, {}};
     for (const auto& [cubes, count] : player.byCount) {
         page.games += count.games;
         page.wins += count.wins;
     }
+    for (const RunFigures& run : figures.runs) {
+        if (run.player == index && run.games > 0) {
+            page.runs.push_back(&run);
+        }
+    }
+    std::stable_sort(
+        page.runs.begin(), page.runs.end(),
+        [](const RunFigures* a, const RunFigures* b) { return a->started < b->started; });
+    page.progress = ProgressOf(figures, index);
     return page;
 }
 

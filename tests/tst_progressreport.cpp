@@ -394,8 +394,7 @@ void TestProgressReport::joinsHistoriesAndSpellings() {
                "\xcc\xc0\xd8\xc0 :> 01.02.2026 11:00:00\r\n"
                "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb"
                "\xfc\xed\xee 6, \xe0 \xed\xe5 5!\r\n");
-    const HistoryFigures figures = ReadHistories(
-        {QFile::encodeName(first).toStdString(), QFile::encodeName(second).toStdString()});
+    const HistoryFigures figures = ReadHistories({ReaderPath(first), ReaderPath(second)});
     QCOMPARE(figures.players.size(), std::size_t{1});
     const QString path = folder.filePath(QStringLiteral("Маша.pdf"));
     QVERIFY(SaveReport(figures, {0}, path));

@@ -179,8 +179,7 @@ void TestProgressWorkbook::namesTheHistoryWhereSeveral() {
     WriteBytes(second,
                "\xcc\xc0\xd8\xc0 :> 02.02.2026 11:00:00\r\n"
                "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"4\"\r\n");
-    const HistoryFigures figures = ReadHistories(
-        {QFile::encodeName(first).toStdString(), QFile::encodeName(second).toStdString()});
+    const HistoryFigures figures = ReadHistories({ReaderPath(first), ReaderPath(second)});
     QCOMPARE(figures.CountedSources(), std::size_t{2});
     const QString path = folder.filePath(QStringLiteral("класс.xlsx"));
     QVERIFY(SaveWorkbook(figures, path));

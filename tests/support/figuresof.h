@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,4 +20,13 @@ inline HistoryFigures FiguresOf(std::initializer_list<std::string_view> utf8Line
         reader.Take(bytes);
     }
     return std::move(reader).Finish();
+}
+
+// A path as the history's reader takes it: UTF-8 on Windows, the file system's bytes elsewhere.
+inline std::string ReaderPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
