@@ -51,7 +51,7 @@ const ToolkitOption* ToolkitOptionOf(std::string_view argument) {
 }
 
 Command Refuse(std::string problem) {
-    return {Task::Refused, std::move(problem), {}, {}};
+    return {Task::Refused, std::move(problem), {}, {}, {}};
 }
 
 // The options that write the figures somewhere: the one given last counts.
@@ -76,12 +76,18 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     bool help = false;
     bool version = false;
     bool progress = false;
+    bool optionsEnded = false;
     std::optional<Output> output;
     std::optional<std::string> player;
+    std::vector<std::string> paths;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::optional<Output> given;
-        if (argument == "--help" || argument == "-h") {
+        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+            paths.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument == "--version") {
             version = true;
@@ -91,11 +97,20 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
             given = Output{Task::ProgressCsv, "--csv", {}};
         } else if (argument == "--csv=runs") {
             given = Output{Task::ProgressRunsCsv, "--csv", {}};
+        } else if (argument == "--csv=times") {
+            given = Output{Task::ProgressTimesCsv, "--csv", {}};
         } else if (argument.starts_with("--csv=")) {
-            return Refuse("unknown kind of table in '" + argument + "' (only --csv=runs)");
+            return Refuse("unknown kind of table in '" + argument +
+                          "' (only --csv=runs or --csv=times)");
         } else if (const auto file = ValueOf(argument, "--save")) {
+            if (file->empty()) {
+                return Refuse("option '--save' needs a file name: --save=FILE");
+            }
             given = Output{Task::ProgressWorkbook, "--save", *file};
         } else if (const auto pdf = ValueOf(argument, "--pdf")) {
+            if (pdf->empty()) {
+                return Refuse("option '--pdf' needs a file name: --pdf=FILE");
+            }
             given = Output{Task::ProgressReport, "--pdf", *pdf};
         } else if (const auto name = ValueOf(argument, "--player")) {
             player = *name;
@@ -108,17 +123,10 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
                     return Refuse("option '" + argument + "' needs a value");
                 }
             }
-        } else if (argument.starts_with("-")) {
-            return Refuse("unknown option '" + argument + "'");
         } else {
-            return Refuse("unexpected argument '" + argument + "'");
+            return Refuse("unknown option '" + argument + "'");
         }
         if (given) {
-            if (given->file.empty() && given->task != Task::ProgressCsv &&
-                given->task != Task::ProgressRunsCsv) {
-                return Refuse("option '" + given->option + "' needs a file name: " + given->option +
-                              "=FILE");
-            }
             if (output && output->option != given->option) {
                 return Refuse("'" + output->option + "' and '" + given->option +
                               "' do not go together: one output at a time");
@@ -127,10 +135,13 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     if (help) {
-        return {Task::Help, {}, {}, {}};
+        return {Task::Help, {}, {}, {}, {}};
     }
     if (version) {
-        return {Task::Version, {}, {}, {}};
+        return {Task::Version, {}, {}, {}, {}};
+    }
+    if (!paths.empty() && !progress) {
+        return Refuse("unexpected argument '" + paths.front() + "' (histories go with --progress)");
     }
     if (player && (!output || output->task != Task::ProgressReport)) {
         return Refuse("--player goes with --pdf");
@@ -139,22 +150,30 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         if (!progress) {
             return Refuse(output->option + " goes with --progress");
         }
-        return {output->task, {}, output->file, player};
+        return {output->task, {}, std::move(paths), output->file, player};
     }
-    return {progress ? Task::ProgressWindow : Task::Play, {}, {}, {}};
+    return {progress ? Task::ProgressWindow : Task::Play, {}, std::move(paths), {}, {}};
 }
 
 std::string HelpText() {
-    return "Usage: sochtilka [OPTION]\n"
+    return "Usage: sochtilka [OPTION]... [--progress [--csv[=KIND] | --save=FILE.xlsx |\n"
+           "                                           --pdf=FILE.pdf [--player=NAME]] [PATH]...]\n"
            "The counting game \"Сочтилка\": count the cubes before they vanish.\n"
            "\n"
            "  (no option)          play\n"
            "  --progress           show a player's progress, read from the history\n"
+           "  --progress PATH...   the same, read from the histories at PATH instead: files,\n"
+           "                       or folders searched for История.txt, subfolders too\n"
            "  --progress --csv     write every player's figures per cube count as CSV:\n"
            "                       player,cubes,games,wins,too_few,too_many\n"
            "  --progress --csv=runs\n"
            "                       write the figures of every run as CSV:\n"
            "                       player,started,games,wins\n"
+           "  --progress --csv=times\n"
+           "                       write every player's figures per display time and\n"
+           "                       cube count as CSV (tim empty where unknown):\n"
+           "                       player,tim,cubes,games,wins,too_few,too_many\n"
+           "                       With more than one history, each row ends with its source.\n"
            "  --progress --save=FILE.xlsx\n"
            "                       save the figures as a workbook for spreadsheets\n"
            "  --progress --pdf=FILE.pdf [--player=NAME]\n"

@@ -7,8 +7,7 @@
 int main(int argc, char** argv) {
     platform::FailDriveErrorsQuietly();
     platform::WriteStandardStreamsAsBytes();
-    const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
-    const Command command = ReadCommandLine(arguments);
+    const Command command = ReadCommandLine(platform::ProgramArguments(argc, argv));
     switch (command.task) {
         case Task::Play:
             break;
@@ -17,14 +16,15 @@ int main(int argc, char** argv) {
         case Task::Version:
             return PrintOut(VersionText(), stdout) ? 0 : 1;
         case Task::ProgressWindow:
-            return RunProgressWindow(argc, argv);
+            return RunProgressWindow(argc, argv, command.paths);
         case Task::ProgressCsv:
         case Task::ProgressRunsCsv:
-            return WriteProgressCsv(command.task == Task::ProgressRunsCsv);
+        case Task::ProgressTimesCsv:
+            return WriteProgressCsv(command.task, command.paths);
         case Task::ProgressWorkbook:
-            return SaveProgressWorkbook(command.file);
+            return SaveProgressWorkbook(command.file, command.paths);
         case Task::ProgressReport:
-            return SaveProgressReport(command.file, command.player);
+            return SaveProgressReport(command.file, command.player, command.paths);
         case Task::Refused:
             PrintOut("sochtilka: " + command.problem + "\nTry 'sochtilka --help'.\n", stderr);
             return 2;

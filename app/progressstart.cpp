@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <sstream>
-#include <vector>
 
 #include "app/filesfolder.h"
 #include "app/printout.h"
 #include "app/startup.h"
 #include "app/windowicon.h"
+#include "history/historysearch.h"
 #include "progress/progresscsv.h"
 #include "progress/progressreport.h"
 #include "progress/progresswindow.h"
@@ -22,12 +22,49 @@ std::optional<HistoryFigures> ReadPlayersHistory() {
     return ReadHistoryFigures(FindHistoryFile(ExeFolder(), PlayerDataHome(), SOCH_APP_ID));
 }
 
-std::optional<HistoryFigures> ReadOrSay() {
-    std::optional<HistoryFigures> figures = ReadPlayersHistory();
-    if (!figures) {
-        PrintOut("sochtilka: the history could not be read\n", stderr);
+std::string ProblemText(SearchProblem::Kind kind) {
+    switch (kind) {
+        case SearchProblem::Kind::Missing:
+            return "no such file or folder";
+        case SearchProblem::Kind::NoHistory:
+            return "no history in this folder";
+        case SearchProblem::Kind::NotSearched:
+            return "the folder could not be searched";
+        case SearchProblem::Kind::NotAHistory:
+            return "not a history file";
     }
-    return figures;
+    return {};
+}
+
+// What could not be read, a line each; true when there was nothing to tell.
+bool TellProblems(const HistoriesRead& read) {
+    std::string told;
+    for (const SearchProblem& problem : read.problems) {
+        told += "sochtilka: " + problem.path + ": " + ProblemText(problem.kind) + "\n";
+    }
+    for (const HistorySource& source : read.figures.sources) {
+        if (source.outcome == HistorySource::Outcome::Unread) {
+            told += "sochtilka: " + source.path + ": the history could not be read\n";
+        }
+    }
+    PrintOut(told, stderr);
+    return told.empty();
+}
+
+// The figures of the game's own history, or of the histories at the paths; whole is false when
+// something could not be read, which was told. Nothing when the game's own history cannot be read.
+std::optional<HistoryFigures> ReadFigures(const std::vector<std::string>& paths, bool& whole) {
+    if (paths.empty()) {
+        std::optional<HistoryFigures> figures = ReadPlayersHistory();
+        if (!figures) {
+            PrintOut("sochtilka: the history could not be read\n", stderr);
+        }
+        whole = figures.has_value();
+        return figures;
+    }
+    HistoriesRead read = ReadHistoriesAt(paths);
+    whole = TellProblems(read);
+    return std::move(read.figures);
 }
 
 // The player of that name as the history holds it, or else the one whose name it is but for
@@ -52,25 +89,34 @@ std::optional<std::size_t> PlayerNamed(const HistoryFigures& figures, const std:
 
 }  // namespace
 
-int RunProgressWindow(int argc, char** argv) {
+int RunProgressWindow(int argc, char** argv, const std::vector<std::string>& paths) {
     ChooseWindowSystem(QStringLiteral(SOCH_APP_ID));
     QApplication application(argc, argv);
     DressApplication();
     SetApplicationIcon();
-    const std::optional<HistoryFigures> figures = ReadPlayersHistory();
-    ProgressWindow window(figures.value_or(HistoryFigures{}), !figures.has_value());
-    window.show();
+    std::unique_ptr<ProgressWindow> window;
+    if (paths.empty()) {
+        const std::optional<HistoryFigures> figures = ReadPlayersHistory();
+        window = std::make_unique<ProgressWindow>(figures.value_or(HistoryFigures{}),
+                                                  !figures.has_value());
+    } else {
+        window = std::make_unique<ProgressWindow>(ReadHistoriesAt(paths));
+    }
+    window->show();
     return QApplication::exec();
 }
 
-int WriteProgressCsv(bool runs) {
-    const std::optional<HistoryFigures> figures = ReadOrSay();
+int WriteProgressCsv(Task table, const std::vector<std::string>& paths) {
+    bool whole = true;
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
     if (!figures) {
         return 1;
     }
     std::ostringstream csv;
-    if (runs) {
+    if (table == Task::ProgressRunsCsv) {
         WriteRunsCsv(*figures, csv);
+    } else if (table == Task::ProgressTimesCsv) {
+        WriteTimesCsv(*figures, csv);
     } else {
         WriteCountsCsv(*figures, csv);
     }
@@ -78,11 +124,12 @@ int WriteProgressCsv(bool runs) {
         PrintOut("sochtilka: the figures could not be written\n", stderr);
         return 1;
     }
-    return 0;
+    return whole ? 0 : 1;
 }
 
-int SaveProgressWorkbook(const std::string& file) {
-    const std::optional<HistoryFigures> figures = ReadOrSay();
+int SaveProgressWorkbook(const std::string& file, const std::vector<std::string>& paths) {
+    bool whole = true;
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
     if (!figures) {
         return 1;
     }
@@ -90,11 +137,13 @@ int SaveProgressWorkbook(const std::string& file) {
         PrintOut("sochtilka: the workbook could not be written to '" + file + "'\n", stderr);
         return 1;
     }
-    return 0;
+    return whole ? 0 : 1;
 }
 
-int SaveProgressReport(const std::string& file, const std::optional<std::string>& player) {
-    const std::optional<HistoryFigures> figures = ReadOrSay();
+int SaveProgressReport(const std::string& file, const std::optional<std::string>& player,
+                       const std::vector<std::string>& paths) {
+    bool whole = true;
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
     if (!figures) {
         return 1;
     }
@@ -123,5 +172,5 @@ int SaveProgressReport(const std::string& file, const std::optional<std::string>
         PrintOut("sochtilka: the report could not be written to '" + file + "'\n", stderr);
         return 1;
     }
-    return 0;
+    return whole ? 0 : 1;
 }

@@ -38,6 +38,15 @@ std::string InFolder(const std::string& folder, std::string_view name) {
     return Utf8Of(PathOf(folder) / PathOf(std::string(name)));
 }
 
+// Whether path is folder or lies in it; real paths both, so that each folder has one spelling.
+bool IsWithin(const std::string& path, const std::string& folder) {
+    if (!path.starts_with(folder)) {
+        return false;
+    }
+    const char after = path.size() == folder.size() ? '/' : path[folder.size()];
+    return after == '/' || after == '\\' || folder.ends_with('/') || folder.ends_with('\\');
+}
+
 enum class Kind { File, Folder, Missing, Other };
 
 Kind KindOf(const std::string& path) {
@@ -68,9 +77,12 @@ public:
             case Kind::Folder: {
                 const std::optional<std::string> real = platform::RealPath(path);
                 const bool searchedBefore = real && searched_.count(*real) != 0;
-                const std::size_t before = found_.files.size();
+                const std::size_t files = found_.files.size();
+                const std::size_t problems = found_.problems.size();
                 Folder(path);
-                if (!searchedBefore && found_.files.size() == before) {
+                // A folder that could not be searched whole is told as such.
+                if (!searchedBefore && found_.files.size() == files &&
+                    found_.problems.size() == problems) {
                     Problem(path, SearchProblem::Kind::NoHistory);
                 }
                 return;
@@ -99,24 +111,33 @@ private:
 
     // Depth first, with a stack of its own, so that no tree is too deep for it.
     void Folder(const std::string& top) {
-        std::vector<std::string> waiting{top};
+        struct Waiting {
+            std::string folder;
+            std::string parent;  // the real path of the folder it was found in
+        };
+        std::vector<Waiting> waiting{{top, {}}};
         while (!waiting.empty()) {
-            const std::string folder = std::move(waiting.back());
+            const Waiting next = std::move(waiting.back());
+            const std::string& folder = next.folder;
             waiting.pop_back();
             const std::optional<std::string> real = platform::RealPath(folder);
             if (!real) {
                 Problem(folder, SearchProblem::Kind::NotSearched);
                 continue;
             }
-            if (!searched_.insert(*real).second) {
+            // A link to a folder that holds this one leads round in a loop, as find -L judges it;
+            // one that leads elsewhere is searched, once.
+            if (IsWithin(next.parent, *real) || !searched_.insert(*real).second) {
                 continue;
             }
             std::vector<std::string> subfolders;
             const bool listed = platform::ScanFolder(
                 *real, [](std::string_view) { return true; },
                 [&](std::string_view name, std::uint32_t attributes) {
-                    if ((attributes & platform::kDirectory) != 0 &&
-                        (attributes & platform::kHidden) == 0) {
+                    // Hidden as Windows marks it, or as a POSIX name starts.
+                    const bool hidden =
+                        (attributes & platform::kHidden) != 0 || name.starts_with('.');
+                    if ((attributes & platform::kDirectory) != 0 && !hidden) {
                         subfolders.emplace_back(name);
                     }
                     return false;
@@ -131,7 +152,7 @@ private:
             }
             std::sort(subfolders.rbegin(), subfolders.rend());
             for (const std::string& name : subfolders) {
-                waiting.push_back(InFolder(folder, name));
+                waiting.push_back({InFolder(folder, name), *real});
             }
         }
     }

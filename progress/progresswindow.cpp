@@ -1,11 +1,13 @@
 #include "progress/progresswindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -21,20 +23,43 @@
 #include "progress/progressworkbook.h"
 #include "windows/windowhabits.h"
 
+namespace {
+
+QString ProblemText(SearchProblem::Kind kind) {
+    switch (kind) {
+        case SearchProblem::Kind::Missing:
+            return QStringLiteral("нет такого файла или папки");
+        case SearchProblem::Kind::NoHistory:
+            return QStringLiteral("в папке нет историй");
+        case SearchProblem::Kind::NotSearched:
+            return QStringLiteral("папку не удалось просмотреть");
+        case SearchProblem::Kind::NotAHistory:
+            return QStringLiteral("это не файл истории");
+    }
+    return {};
+}
+
+}  // namespace
+
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
-    : QDialog(parent), figures_(std::move(figures)) {
+    : QDialog(parent) {
+    Build();
+    Show(std::move(figures), nullptr,
+         unread ? QStringLiteral("Историю игр не удалось прочитать.")
+                : QStringLiteral("В истории пока нет ни одной игры."));
+}
+
+ProgressWindow::ProgressWindow(HistoriesRead histories, QWidget* parent) : QDialog(parent) {
+    Build();
+    ShowHistories(std::move(histories));
+}
+
+void ProgressWindow::Build() {
     setWindowTitle(QStringLiteral("Успехи"));
     setFont(PixelFont(13));
 
     players = new QListWidget(this);
     players->setAccessibleName(QStringLiteral("Игроки"));
-    for (const PlayerFigures& player : figures_.players) {
-        players->addItem(QString::fromStdString(player.name));
-    }
-    // Wide enough for the usual names; a longer one scrolls the list sideways, and the chart's
-    // heading shows it whole.
-    players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 180) +
-                           2 * players->frameWidth() + 24);
     chart = new ProgressChart;
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(chart);
@@ -45,14 +70,24 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     advice->setWordWrap(true);
     advice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
+    // Files or a folder: one chooser cannot offer both, so the button asks which first.
+    open = new QPushButton(QStringLiteral("&Открыть истории…"), this);
+    open->setAutoDefault(false);
+    auto* choices = new QMenu(open);
+    connect(choices->addAction(QStringLiteral("&Файлы историй…")), &QAction::triggered, this,
+            &ProgressWindow::ChooseFiles);
+    connect(choices->addAction(QStringLiteral("&Папку с историями (и её вложенные папки)…")),
+            &QAction::triggered, this, &ProgressWindow::ChooseFolder);
+    open->setMenu(choices);
+    sources = new QLabel(this);
+    sources->setWordWrap(true);
+    sources->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    sources->hide();
     saveTable = new QPushButton(QStringLiteral("Сохранить &таблицу…"), this);
-    saveReport = new QPushButton(QStringLiteral("Сохранить &отчёт…"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    saveReport = new QPushButton(QStringLiteral("Сохранить от&чёт…"), this);
     for (QPushButton* button : {saveTable, saveReport}) {
         // Enter in the list stays the list's.
         button->setAutoDefault(false);
-        buttons->addWidget(button);
     }
     connect(saveTable, &QPushButton::clicked, this, &ProgressWindow::SaveTable);
     connect(saveReport, &QPushButton::clicked, this, &ProgressWindow::SaveReport);
@@ -60,25 +95,115 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
     auto* figuresSide = new QVBoxLayout;
     figuresSide->addWidget(scroll_, 1);
     figuresSide->addWidget(advice);
-    figuresSide->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(players);
-    layout->addLayout(figuresSide, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(players);
+    top->addLayout(figuresSide, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(open, 0, Qt::AlignTop);
+    bottom->addWidget(sources, 1);
+    bottom->addWidget(saveTable, 0, Qt::AlignTop);
+    bottom->addWidget(saveReport, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(bottom);
 
     connect(players, &QListWidget::currentRowChanged, this, &ProgressWindow::ShowPlayer);
-    if (figures_.players.empty()) {
-        players->setEnabled(false);
-        saveTable->setEnabled(false);
-        saveReport->setEnabled(false);
-        scroll_->hide();
+}
+
+void ProgressWindow::Show(HistoryFigures figures, const std::vector<SearchProblem>* problems,
+                          const QString& nothingText) {
+    figures_ = std::move(figures);
+    players->clear();
+    for (const PlayerFigures& player : figures_.players) {
+        players->addItem(QString::fromStdString(player.name));
+    }
+    // Wide enough for the usual names; a longer one scrolls the list sideways, and the chart's
+    // heading shows it whole.
+    players->setFixedWidth(std::clamp(players->sizeHintForColumn(0), 100, 180) +
+                           2 * players->frameWidth() + 24);
+    if (problems != nullptr) {
+        ShowSources(*problems);
+    }
+    const bool nothing = figures_.players.empty();
+    players->setEnabled(!nothing);
+    saveTable->setEnabled(!nothing);
+    saveReport->setEnabled(!nothing);
+    scroll_->setVisible(!nothing);
+    if (nothing) {
         resize(480, 240);
-        advice->setText(unread ? QStringLiteral("Историю игр не удалось прочитать.")
-                               : QStringLiteral("В истории пока нет ни одной игры."));
+        advice->setText(nothingText);
     } else {
         // The last player is the one who played last, whose name line is the last run's.
         players->setCurrentRow(static_cast<int>(figures_.runs.back().player));
     }
     players->setFocus();
+}
+
+void ProgressWindow::ShowHistories(HistoriesRead histories) {
+    const bool counted = histories.figures.CountedSources() > 0;
+    Show(std::move(histories.figures), &histories.problems,
+         counted ? QStringLiteral("В открытых историях нет ни одной игры.")
+                 : QStringLiteral("Не удалось прочитать ни одной истории."));
+}
+
+void ProgressWindow::ShowSources(const std::vector<SearchProblem>& problems) {
+    const std::vector<QString> labels = SourceLabels(figures_);
+    QStringList lines{QStringLiteral("Прочитано историй: %1.").arg(figures_.CountedSources())};
+    for (std::size_t i = 0; i < figures_.sources.size(); ++i) {
+        const HistorySource& source = figures_.sources[i];
+        if (source.outcome == HistorySource::Outcome::Copy) {
+            lines << QStringLiteral("%1 — копия %2, учтена один раз.")
+                         .arg(labels[i], labels[source.copyOf]);
+        } else if (source.outcome == HistorySource::Outcome::Unread) {
+            lines << QStringLiteral("%1 — не удалось прочитать.").arg(labels[i]);
+        }
+    }
+    for (const SearchProblem& problem : problems) {
+        lines << QStringLiteral("%1 — %2.")
+                     .arg(QString::fromStdString(problem.path), ProblemText(problem.kind));
+    }
+    sources->setText(lines.join(u'\n'));
+    sources->show();
+}
+
+void ProgressWindow::OpenHistories(const QStringList& paths) {
+    std::vector<std::string> chosen;
+    for (const QString& path : paths) {
+        chosen.push_back(QFile::encodeName(path).toStdString());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HistoriesRead read = ReadHistoriesAt(chosen);
+    QApplication::restoreOverrideCursor();
+    ShowHistories(std::move(read));
+}
+
+QString ProgressWindow::StartFolder() const {
+    for (const HistorySource& source : figures_.sources) {
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(source.path)));
+        if (file.dir().exists()) {
+            return file.dir().path();
+        }
+    }
+    return QDir::homePath();
+}
+
+void ProgressWindow::ChooseFiles() {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QStringLiteral("Файлы историй"), StartFolder(),
+                                      QStringLiteral("Истории (*.txt *.TXT);;Все файлы (*)"),
+                                      nullptr, QFileDialog::DontUseNativeDialog);
+    if (!files.isEmpty()) {
+        OpenHistories(files);
+    }
+}
+
+void ProgressWindow::ChooseFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Папка с историями"), StartFolder(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty()) {
+        OpenHistories({folder});
+    }
 }
 
 void ProgressWindow::ShowPlayer(int index) {
@@ -100,8 +225,10 @@ void ProgressWindow::FitChart() {
     const int width = margins.left() + players->width() + spacing + chart->width() + frames +
                       scrollBar + margins.right();
     const int adviceHeight = advice->heightForWidth(chart->width() + frames + scrollBar);
+    const int bottomHeight = std::max(open->sizeHint().height(),
+                                      sources->isVisible() ? sources->heightForWidth(width) : 0);
     const int height = margins.top() + chart->height() + frames + scrollBar + spacing +
-                       adviceHeight + spacing + saveTable->sizeHint().height() + margins.bottom();
+                       adviceHeight + spacing + bottomHeight + margins.bottom();
     const QSize room = screen()->availableGeometry().size() * 9 / 10;
     resize(std::max(this->width(), std::min(width, room.width())),
            std::max(this->height(), std::min(height, room.height())));
@@ -124,10 +251,10 @@ QString FileNamePart(const QString& name) {
 
 QString ProgressWindow::AskForFile(const QString& caption, const QString& name,
                                    const QString& filter, const QString& suffix) {
-    if (folder_.isEmpty()) {
-        folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (saveFolder_.isEmpty()) {
+        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
-    QFileDialog dialog(this, caption, folder_, filter);
+    QFileDialog dialog(this, caption, saveFolder_, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(name);
@@ -135,7 +262,7 @@ QString ProgressWindow::AskForFile(const QString& caption, const QString& name,
         return {};
     }
     const QString path = dialog.selectedFiles().constFirst();
-    folder_ = QFileInfo(path).absolutePath();
+    saveFolder_ = QFileInfo(path).absolutePath();
     return path;
 }
 

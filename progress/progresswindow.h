@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "history/historyfigures.h"
+#include "history/historysearch.h"
 
 class QLabel;
 class QListWidget;
@@ -10,33 +12,51 @@ class QPushButton;
 class QScrollArea;
 class ProgressChart;
 
-// «Успехи»: a player's figures read from the history. The list of players takes the focus and
-// shows the last player at first; Escape closes the window. The figures of every player go to a
-// workbook, the chosen player's to a one-page report, each where the player picks.
+// «Успехи»: a player's figures read from the history, or from histories the user opens. The list
+// of players takes the focus and shows the last player at first; Escape closes the window. The
+// figures of every player go to a workbook, the chosen player's to a one-page report, each where
+// the user picks.
 class ProgressWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // unread: the history could not be read, which the window says instead of figures.
+    // The game's own history; unread: it could not be read, which the window says instead of
+    // figures.
     ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent = nullptr);
+    // Histories opened by the user: each history's figures, and what could not be read.
+    explicit ProgressWindow(HistoriesRead histories, QWidget* parent = nullptr);
+
+    // Reads the histories at the paths (files, or folders to search) in place of those shown.
+    void OpenHistories(const QStringList& paths);
 
     QListWidget* players;
     ProgressChart* chart;
     QLabel* advice;
+    QPushButton* open;  // «Открыть истории…»: files or a folder
+    QLabel* sources;    // which histories were read, where more than the game's own
     QPushButton* saveTable;
     QPushButton* saveReport;
 
 private:
+    void Build();
+    // problems: those of histories the user opened; none for the game's own.
+    void Show(HistoryFigures figures, const std::vector<SearchProblem>* problems,
+              const QString& nothingText);
+    void ShowHistories(HistoriesRead histories);
+    void ShowSources(const std::vector<SearchProblem>& problems);
     void ShowPlayer(int index);
     void FitChart();
+    void ChooseFiles();
+    void ChooseFolder();
+    QString StartFolder() const;
     void SaveTable();
     void SaveReport();
-    // The file the player picks, or nothing.
+    // The file the user picks, or nothing.
     QString AskForFile(const QString& caption, const QString& name, const QString& filter,
                        const QString& suffix);
     void SayNotSaved(const QString& what, const QString& path);
 
     HistoryFigures figures_;
     QScrollArea* scroll_;
-    QString folder_;  // where the last file was saved
+    QString saveFolder_;  // where the last file was saved
 };

@@ -1,3 +1,6 @@
+#include <grp.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -5,9 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "app/commandline.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/historystick.h"
 
 Q_DECLARE_METATYPE(Task)
 
@@ -25,6 +30,10 @@ private slots:
     void writesFiguresWithoutDisplay_data();
     void writesFiguresWithoutDisplay();
     void savesFiguresWithoutDisplay();
+    void writesFiguresOfManyHistories_data();
+    void writesFiguresOfManyHistories();
+    void tellsWhatItCouldNotRead();
+    void savesFiguresOfManyHistories();
 };
 
 namespace {
@@ -45,9 +54,13 @@ struct Finished {
 };
 
 Finished Run(const QString& program, const QStringList& arguments,
+             const std::function<void()>& inChild = {},
              const QProcessEnvironment& environment = WithoutDisplay()) {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (inChild) {
+        process.setChildProcessModifier(inChild);
+    }
     process.start(program, arguments);
     // Waits for the end however long a busy machine takes; ctest's time-out is the bound.
     process.waitForFinished(-1);
@@ -106,42 +119,63 @@ void TestCommandLine::reads_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Task>("task");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("paths");
 
-    QTest::newRow("nothing: play") << QStringList() << Task::Play << QString();
+    QTest::newRow("nothing: play") << QStringList() << Task::Play << QString() << QStringList();
     QTest::newRow("the toolkit's options: play")
         << QStringList{"-platform", "offscreen", "-style=fusion", "--reverse"} << Task::Play
-        << QString();
-    QTest::newRow("help") << QStringList{"--help"} << Task::Help << QString();
-    QTest::newRow("short help") << QStringList{"-h"} << Task::Help << QString();
+        << QString() << QStringList();
+    QTest::newRow("help") << QStringList{"--help"} << Task::Help << QString() << QStringList();
+    QTest::newRow("short help") << QStringList{"-h"} << Task::Help << QString() << QStringList();
     QTest::newRow("help wins over the rest")
-        << QStringList{"--progress", "--help"} << Task::Help << QString();
-    QTest::newRow("version") << QStringList{"--version"} << Task::Version << QString();
+        << QStringList{"--progress", "--help"} << Task::Help << QString() << QStringList();
+    QTest::newRow("version") << QStringList{"--version"} << Task::Version << QString()
+                             << QStringList();
     QTest::newRow("progress window")
-        << QStringList{"--progress"} << Task::ProgressWindow << QString();
+        << QStringList{"--progress"} << Task::ProgressWindow << QString() << QStringList();
     QTest::newRow("progress window on a chosen platform")
-        << QStringList{"--progress", "-platform", "offscreen"} << Task::ProgressWindow << QString();
+        << QStringList{"--progress", "-platform", "offscreen"} << Task::ProgressWindow << QString()
+        << QStringList();
     QTest::newRow("CSV per count")
-        << QStringList{"--progress", "--csv"} << Task::ProgressCsv << QString();
+        << QStringList{"--progress", "--csv"} << Task::ProgressCsv << QString() << QStringList();
     QTest::newRow("CSV per run, either order")
-        << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString();
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << Task::Refused
-                                    << QStringLiteral("unknown option '--frobnicate'");
-    QTest::newRow("unknown short option")
-        << QStringList{"-x"} << Task::Refused << QStringLiteral("unknown option '-x'");
-    QTest::newRow("a stray argument")
-        << QStringList{"file.txt"} << Task::Refused << QStringLiteral("unexpected argument");
+        << QStringList{"--csv=runs", "--progress"} << Task::ProgressRunsCsv << QString()
+        << QStringList();
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << Task::Refused
+        << QStringLiteral("unknown option '--frobnicate'") << QStringList();
+    QTest::newRow("unknown short option") << QStringList{"-x"} << Task::Refused
+                                          << QStringLiteral("unknown option '-x'") << QStringList();
+    QTest::newRow("a stray argument") << QStringList{"file.txt"} << Task::Refused
+                                      << QStringLiteral("unexpected argument") << QStringList();
     QTest::newRow("another table") << QStringList{"--progress", "--csv=players"} << Task::Refused
-                                   << QStringLiteral("--csv=players");
+                                   << QStringLiteral("--csv=players") << QStringList();
     QTest::newRow("CSV without progress")
-        << QStringList{"--csv"} << Task::Refused << QStringLiteral("--csv goes with --progress");
+        << QStringList{"--csv"} << Task::Refused << QStringLiteral("--csv goes with --progress")
+        << QStringList();
     QTest::newRow("a toolkit option without its value")
-        << QStringList{"-platform"} << Task::Refused << QStringLiteral("needs a value");
+        << QStringList{"-platform"} << Task::Refused << QStringLiteral("needs a value")
+        << QStringList();
+    QTest::newRow("histories for the window")
+        << QStringList{"--progress", "стик", "-platform", "offscreen", "a.txt"}
+        << Task::ProgressWindow << QString() << QStringList{"стик", "a.txt"};
+    QTest::newRow("histories for a table, before the option too")
+        << QStringList{"стик", "--progress", "--csv=times"} << Task::ProgressTimesCsv << QString()
+        << QStringList{"стик"};
+    QTest::newRow("after --, a path may look like an option")
+        << QStringList{"--progress", "--csv", "--", "--help", "-"} << Task::ProgressCsv << QString()
+        << QStringList{"--help", "-"};
+    QTest::newRow("histories without --progress")
+        << QStringList{"стик"} << Task::Refused
+        << QStringLiteral("unexpected argument 'стик' (histories go with --progress)")
+        << QStringList();
 }
 
 void TestCommandLine::reads() {
     QFETCH(QStringList, arguments);
     QFETCH(Task, task);
     QFETCH(QString, problem);
+    QFETCH(QStringList, paths);
     std::vector<std::string> argv{"sochtilka"};
     for (const QString& argument : arguments) {
         argv.push_back(argument.toStdString());
@@ -150,6 +184,11 @@ void TestCommandLine::reads() {
     QCOMPARE(command.task, task);
     QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
     QCOMPARE(command.problem.empty(), problem.isEmpty());
+    QStringList read;
+    for (const std::string& path : command.paths) {
+        read << QString::fromStdString(path);
+    }
+    QCOMPARE(read, paths);
 }
 
 void TestCommandLine::readsWhereToWrite_data() {
@@ -256,6 +295,18 @@ void TestCommandLine::writesFiguresWithoutDisplay_data() {
                                     "\"Ив, \"\"Ан\"\"\",2026-12-16 08:00:00,1,0\r\n"
                                     "Вася,2026-12-17 09:10:11,1,1\r\n"
                                     "\"a\"\"b\",2026-12-18 10:00:00,1,1\r\n");
+    // The verdicts above the settings line have no known display time.
+    QTest::newRow("per player, display time and count")
+        << QStringLiteral("--csv=times")
+        << QByteArray(
+               "player,tim,cubes,games,wins,too_few,too_many\r\n"
+               "Игрок,,3,1,1,0,0\r\n"
+               "Вася,,5,1,1,0,0\r\n"
+               "Вася,,7,1,0,1,0\r\n"
+               "Вася,1000,5,1,1,0,0\r\n"
+               "Вася,1000,7,1,0,0,1\r\n"
+               "\"Ив, \"\"Ан\"\"\",1000,12,1,0,1,0\r\n"
+               "\"a\"\"b\",1000,1,1,1,0,0\r\n");
 }
 
 void TestCommandLine::writesFiguresWithoutDisplay() {
@@ -281,7 +332,7 @@ void TestCommandLine::savesFiguresWithoutDisplay() {
     QProcessEnvironment environment = WithoutDisplay();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     const auto run = [&](const QStringList& arguments) {
-        return Run(copy.program, QStringList{QStringLiteral("--progress")} + arguments,
+        return Run(copy.program, QStringList{QStringLiteral("--progress")} + arguments, {},
                    environment);
     };
 
@@ -342,6 +393,165 @@ void TestCommandLine::savesFiguresWithoutDisplay() {
     QCOMPARE(Entries(out.path()),
              (QStringList{QStringLiteral("отчёт ✓.pdf"), QStringLiteral("успехи.xlsx")}));
     CheckUntouched(copy);
+}
+
+void TestCommandLine::writesFiguresOfManyHistories_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("csv");  // S stands for the stick's path
+
+    // Each row comes from one history; the copies of Класс-1's add nothing.
+    QTest::newRow("per player and count")
+        << QStringLiteral("--csv")
+        << QByteArray(
+               "player,cubes,games,wins,too_few,too_many,source\r\n"
+               "маша,3,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,5,2,1,1,0,S/Класс-1/История.txt\r\n"
+               "маша,6,1,0,0,1,S/Класс-1/История.txt\r\n"
+               "маша,3,2,2,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,4,2,1,0,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Петя,4,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "Петя,6,1,1,0,0,S/ручная/История.txt\r\n"
+               "Петя,7,1,0,0,1,S/ручная/История.txt\r\n"
+               "Игрок,2,2,1,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,3,1,0,1,0,S/ручная/История.txt\r\n"
+               "Вася,1,2,2,0,0,S/ручная/История.txt\r\n");
+    QTest::newRow("per run") << QStringLiteral("--csv=runs")
+                             << QByteArray(
+                                    "player,started,games,wins,source\r\n"
+                                    "маша,2026-12-01 10:00:00,4,2,S/Класс-1/История.txt\r\n"
+                                    "Петя,2026-12-01 11:00:00,1,1,S/Класс-1/История.txt\r\n"
+                                    "Игрок,,1,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-02 09:00:00,2,2,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-03 09:00:00,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "маша,2026-12-04 09:00:00,1,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "Игрок,2026-12-04 10:00:00,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+                                    "Игрок,,1,0,S/ручная/История.txt\r\n"
+                                    "Петя,,1,1,S/ручная/История.txt\r\n"
+                                    "Вася,,2,2,S/ручная/История.txt\r\n"
+                                    "Петя,2026-12-16 08:00:00,1,0,S/ручная/История.txt\r\n");
+    QTest::newRow("per player, display time and count")
+        << QStringLiteral("--csv=times")
+        << QByteArray(
+               "player,tim,cubes,games,wins,too_few,too_many,source\r\n"
+               "маша,,3,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,,5,1,0,1,0,S/Класс-1/История.txt\r\n"
+               "маша,3000,5,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "маша,3000,6,1,0,0,1,S/Класс-1/История.txt\r\n"
+               "маша,,3,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,7000,3,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "маша,7000,4,2,1,0,1,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Петя,3000,4,1,1,0,0,S/Класс-1/История.txt\r\n"
+               "Петя,,6,1,1,0,0,S/ручная/История.txt\r\n"
+               "Петя,,7,1,0,0,1,S/ручная/История.txt\r\n"
+               "Игрок,,2,1,1,0,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,7000,2,1,0,1,0,S/Класс-2/ИСТОРИЯ.TXT\r\n"
+               "Игрок,,3,1,0,1,0,S/ручная/История.txt\r\n"
+               "Вася,,1,2,2,0,0,S/ручная/История.txt\r\n");
+}
+
+void TestCommandLine::writesFiguresOfManyHistories() {
+    QFETCH(QString, table);
+    QFETCH(QByteArray, csv);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QByteArray before = ReadBytes(historystick::In(stick, "Класс-1/История.txt"));
+
+    const Finished finished =
+        Run(QStringLiteral(SOCH_PROGRAM), {QStringLiteral("--progress"), table, stick});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.out, csv.replace(",S/", "," + QFile::encodeName(stick) + "/"));
+    QCOMPARE(finished.exitCode, 0);
+    QCOMPARE(ReadBytes(historystick::In(stick, "Класс-1/История.txt")), before);
+}
+
+void TestCommandLine::tellsWhatItCouldNotRead() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QString shut = historystick::In(stick, "закрыто");
+    QVERIFY(QDir().mkdir(shut));
+    WriteBytes(shut + QStringLiteral("/История.txt"), historystick::kHandEdited);
+    QVERIFY(QFile::setPermissions(shut, {}));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    const QString missing = historystick::In(stick, "нет");
+
+    // Run by an account that may not open the shut folder: root may open any.
+    const auto asNobody = [] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
+    };
+    const Finished finished = Run(QStringLiteral(SOCH_PROGRAM),
+                                  {QStringLiteral("--progress"), QStringLiteral("--csv=runs"),
+                                   historystick::In(stick, "Класс-1"), shut, missing},
+                                  asNobody);
+    // Told, and the figures of what could be read written all the same, but not as a success.
+    QCOMPARE(finished.err, "sochtilka: " + QFile::encodeName(shut) +
+                               ": the folder could not be searched\nsochtilka: " +
+                               QFile::encodeName(missing) + ": no such file or folder\n");
+    QCOMPARE(finished.out, QByteArray("player,started,games,wins\r\n"
+                                      "Маша,2026-12-01 10:00:00,4,2\r\n"
+                                      "Петя,2026-12-01 11:00:00,1,1\r\n"));
+    QCOMPARE(finished.exitCode, 1);
+}
+
+void TestCommandLine::savesFiguresOfManyHistories() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QString workbook = folder.filePath(QStringLiteral("класс.xlsx"));
+    const QString report = folder.filePath(QStringLiteral("маша.pdf"));
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--save=") + workbook},
+          QStringList{QStringLiteral("--pdf=") + report, QStringLiteral("--player=Маша")}}) {
+        const Finished finished =
+            Run(QStringLiteral(SOCH_PROGRAM),
+                QStringList{QStringLiteral("--progress")} + arguments + QStringList{stick}, {},
+                environment);
+        QCOMPARE(finished.err, QByteArray());
+        QCOMPARE(finished.exitCode, 0);
+    }
+    QVERIFY(ReadBytes(workbook).startsWith("PK\x03\x04"));
+    QVERIFY(ReadBytes(report).startsWith("%PDF-"));
+#ifndef Q_OS_WIN
+    // Each row names its history by its path in the stick, the copies counted once.
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SOCH_READ_WORKBOOK), workbook});
+    reader.waitForFinished(-1);
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+    QCOMPARE(sheets.size(), 3);
+    QStringList rows;
+    for (const QJsonValue& row : sheets[1]["rows"].toArray()) {
+        rows << row[0]["value"].toString() + u',' + row[4]["value"].toString();
+    }
+    QCOMPARE(rows, (QStringList{"Игрок,История", "маша,Класс-1/История.txt",
+                                "Петя,Класс-1/История.txt", "Игрок,Класс-2/ИСТОРИЯ.TXT",
+                                "маша,Класс-2/ИСТОРИЯ.TXT", "маша,Класс-2/ИСТОРИЯ.TXT",
+                                "маша,Класс-2/ИСТОРИЯ.TXT", "Игрок,Класс-2/ИСТОРИЯ.TXT",
+                                "Игрок,ручная/История.txt", "Петя,ручная/История.txt",
+                                "Вася,ручная/История.txt", "Петя,ручная/История.txt"}));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY2(words.contains(QStringLiteral("Игры с 01.12.2026 по 04.12.2026, 4 запуска игры.")),
+             qPrintable(words));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

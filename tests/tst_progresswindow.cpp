@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include "progress/progresswindow.h"
 #include "tests/support/figuresof.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/historystick.h"
+#include "textfiles/cp1251.h"
 
 // The window «Успехи» on a small history: its figures as a screen reader gets them, the keyboard.
 class TestProgressWindow : public QObject {
@@ -29,6 +32,11 @@ private slots:
     void saysWhenThereIsNothing();
     void savesWhereThePlayerPicks();
     void saysWhenItCannotSave();
+    void showsManyHistories();
+    void opensHistoriesFromTheKeyboard_data();
+    void opensHistoriesFromTheKeyboard();
+    void adviceTellsTheDisplayTime_data();
+    void adviceTellsTheDisplayTime();
     void countedWords_data();
     void countedWords();
 };
@@ -86,6 +94,14 @@ private:
     QTimer look_;
     QString text_;
 };
+
+HistoriesRead HistoriesIn(const QStringList& paths) {
+    std::vector<std::string> native;
+    for (const QString& path : paths) {
+        native.push_back(QFile::encodeName(path).toStdString());
+    }
+    return ReadHistoriesAt(native);
+}
 
 QString AccessibleDescription(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
@@ -217,6 +233,162 @@ void TestProgressWindow::saysWhenItCannotSave() {
                                  .arg(what, QDir::toNativeSeparators(path + suffix)));
         QVERIFY(QDir().mkpath(gone));
     }
+}
+
+void TestProgressWindow::showsManyHistories() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    historystick::Make(folder.path());
+    ProgressWindow window(HistoriesIn({folder.path()}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList players;
+    for (int i = 0; i < window.players->count(); ++i) {
+        players << window.players->item(i)->text();
+    }
+    QCOMPARE(players, (QStringList{QStringLiteral("маша"), QStringLiteral("Петя"),
+                                   QStringLiteral("Игрок"), QStringLiteral("Вася")}));
+    // Петя played last, in the hand-edited history; his figures come from two computers, the
+    // runs tell which, and the games of the history without a settings line have no known time.
+    QCOMPARE(window.players->currentItem()->text(), QStringLiteral("Петя"));
+    QCOMPARE(AccessibleDescription(window.chart),
+             QStringLiteral("Петя: 2 победы из 3 игр\n"
+                            "Записан также как «петя»\n"
+                            "Игры из историй: Класс-1/История.txt (1 игра), "
+                            "ручная/История.txt (2 игры)\n"
+                            "По числу кубиков:\n"
+                            "4 кубика: 1 победа из 1 игры (100%)\n"
+                            "6 кубиков: 1 победа из 1 игры (100%)\n"
+                            "7 кубиков: 0 побед из 1 игры (0%), больше: 1\n"
+                            "По времени показа:\n"
+                            "не записано: 1 победа из 2 игр (50%), больше: 1\n"
+                            "3000 мс: 1 победа из 1 игры (100%)\n"
+                            "По запускам игры:\n"
+                            "Класс-1/История.txt, 01.12.2026 11:00: 1 победа из 1 игры (100%)\n"
+                            "ручная/История.txt, без даты: 1 победа из 1 игры (100%)\n"
+                            "ручная/История.txt, 16.12.2026 08:00: 0 побед из 1 игры (0%)\n"
+                            "Совет появится после 8 игр, пока сыграно 3."));
+    QVERIFY(window.sources->isVisible());
+    QCOMPARE(window.sources->text(),
+             QStringLiteral("Прочитано историй: 3.\n"
+                            "Класс-2/копия/История.txt — копия Класс-1/История.txt, учтена один "
+                            "раз.\n"
+                            "старое/история.txt — копия Класс-1/История.txt, учтена один раз."));
+    // Nothing of the window is cut off at its edges.
+    QVERIFY(window.sources->geometry().bottom() < window.height());
+    QVERIFY(window.sources->geometry().right() < window.width());
+}
+
+void TestProgressWindow::opensHistoriesFromTheKeyboard_data() {
+    QTest::addColumn<int>("choice");      // the menu's entry, from the top
+    QTest::addColumn<QString>("chosen");  // in the stick
+    QTest::addColumn<QStringList>("players");
+    QTest::addColumn<QString>("sources");
+
+    QTest::newRow("a file") << 1 << QStringLiteral("ручная/История.txt")
+                            << QStringList{QStringLiteral("Игрок"), QStringLiteral("Петя"),
+                                           QStringLiteral("Вася")}
+                            << QStringLiteral("Прочитано историй: 1.");
+    QTest::newRow("a folder and its subfolders")
+        << 2 << QStringLiteral("Класс-2")
+        << QStringList{QStringLiteral("Игрок"), QStringLiteral("маша"), QStringLiteral("Петя")}
+        << QStringLiteral("Прочитано историй: 2.");
+}
+
+void TestProgressWindow::opensHistoriesFromTheKeyboard() {
+    QFETCH(int, choice);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, players);
+    QFETCH(QString, sources);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    historystick::Make(folder.path());
+    const QFileInfo wanted(historystick::In(folder.path(), qPrintable(chosen)));
+
+    ProgressWindow window(kHistory, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(!window.sources->isVisible());
+    QTest::keyClick(window.players, Qt::Key_Tab);
+    QTest::keyClick(window.chart, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.open);
+
+    // The menu and the chooser each wait in a loop of their own: each is handled when it shows.
+    QTimer menuWatch;
+    connect(&menuWatch, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuWatch.stop();
+            for (int i = 0; i < choice; ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QTimer chooserWatch;
+    connect(&chooserWatch, &QTimer::timeout, [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            chooserWatch.stop();
+            chooser->setDirectory(wanted.path());
+            chooser->selectFile(wanted.fileName());
+            QTest::keyClick(chooser, Qt::Key_Return);
+        }
+    });
+    menuWatch.start(10);
+    chooserWatch.start(10);
+    QTest::keyClick(window.open, Qt::Key_Space);
+    QTRY_VERIFY(!menuWatch.isActive() && !chooserWatch.isActive());
+
+    QStringList shown;
+    for (int i = 0; i < window.players->count(); ++i) {
+        shown << window.players->item(i)->text();
+    }
+    QCOMPARE(shown, players);
+    QCOMPARE(window.sources->text(), sources);
+    QVERIFY(window.sources->isVisible());
+    // The list has the focus when the window is active again (offscreen, nothing activates it
+    // once the chooser has gone).
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.players);
+}
+
+void TestProgressWindow::adviceTellsTheDisplayTime_data() {
+    QTest::addColumn<QByteArray>("settings");  // the history's settings line, if any
+    QTest::addColumn<QString>("time");         // as the advice gives it
+
+    QTest::newRow("known") << QByteArray(
+                                  "   Параметры: dlinax = 7; dlinay = 5; tim = 3000; legko = 3")
+                           << QStringLiteral("время показа 3000 мс");
+    QTest::newRow("not in the history") << QByteArray() << QStringLiteral("время показа прежнее");
+}
+
+void TestProgressWindow::adviceTellsTheDisplayTime() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, time);
+    HistoryReader reader;
+    std::vector<std::string> lines{"Вася :> 15.12.2026 20:31:05"};
+    if (!settings.isEmpty()) {
+        lines.push_back(settings.toStdString());
+    }
+    // Won up to 6 cubes, lost above: a field of about five cubes is advised.
+    for (int cubes = 1; cubes <= 12; ++cubes) {
+        const std::string verdict =
+            cubes <= 6 ? "   Победа! Всего \"" + std::to_string(cubes) + "\""
+                       : "   Поражение! Правильно " + std::to_string(cubes) + ", а не 1!";
+        lines.push_back(verdict);
+        lines.push_back(verdict);
+    }
+    for (const std::string& line : lines) {
+        std::string bytes;
+        Utf8ToCp1251(line, bytes);
+        reader.Take(bytes);
+    }
+    ProgressWindow window(std::move(reader).Finish(), false);
+    QVERIFY2(window.advice->text().contains(QStringLiteral("Совет для 3 побед из 4: поле ")),
+             qPrintable(window.advice->text()));
+    QVERIFY2(window.advice->text().contains(time + QStringLiteral(", уровень сложности")),
+             qPrintable(window.advice->text()));
 }
 
 void TestProgressWindow::countedWords_data() {
