@@ -26,3 +26,7 @@ echo
 "$build/bench/sochtilka_bench" TextFiles
 echo
 "$build/bench/sochtilka_bench" HistoryFigures
+echo
+"$build/bench/sochtilka_bench" ManyHistories
+echo
+"$build/bench/sochtilka_bench" HistoryRoster

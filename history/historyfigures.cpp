@@ -1,7 +1,6 @@
 #include "history/historyfigures.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <tuple>
 #include <unordered_map>

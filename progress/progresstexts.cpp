@@ -187,7 +187,7 @@ PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
         for (const std::string& spelling : shown.otherSpellings) {
             spellings << Quoted(spelling);
         }
-        progress.notes << QStringLiteral("Записан также как %1").arg(spellings.join(u", "));
+        progress.notes << QStringLiteral("Другие написания: %1").arg(spellings.join(u", "));
     }
     if (several) {
         QStringList played;

@@ -99,7 +99,7 @@ void ProgressWindow::Build() {
     top->addWidget(players);
     top->addLayout(figuresSide, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(open, 0, Qt::AlignTop);
+    bottom->addWidget(open, 0, Qt::AlignTop | Qt::AlignLeft);
     bottom->addWidget(sources, 1);
     bottom->addWidget(saveTable, 0, Qt::AlignTop);
     bottom->addWidget(saveReport, 0, Qt::AlignTop);

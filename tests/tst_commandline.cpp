@@ -1,5 +1,7 @@
+#ifndef _WIN32
 #include <grp.h>
 #include <unistd.h>
+#endif
 
 #include <QFile>
 #include <QJsonArray>
@@ -468,6 +470,9 @@ void TestCommandLine::writesFiguresOfManyHistories() {
 }
 
 void TestCommandLine::tellsWhatItCouldNotRead() {
+#ifdef _WIN32
+    QSKIP("a folder shut to the player is made with POSIX modes and accounts");
+#else
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString stick = folder.filePath(QStringLiteral("stick"));
@@ -501,6 +506,7 @@ void TestCommandLine::tellsWhatItCouldNotRead() {
                                       "Маша,2026-12-01 10:00:00,4,2\r\n"
                                       "Петя,2026-12-01 11:00:00,1,1\r\n"));
     QCOMPARE(finished.exitCode, 1);
+#endif
 }
 
 void TestCommandLine::savesFiguresOfManyHistories() {

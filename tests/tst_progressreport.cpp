@@ -402,7 +402,7 @@ void TestProgressReport::joinsHistoriesAndSpellings() {
     QCOMPARE(Pages(path), 1);
     const QString words = Words(path);
     for (const QString& text : {
-             QStringLiteral("Маша Записан также как «МАША». Игры из историй: первый/История.txt (1 "
+             QStringLiteral("Маша Другие написания: «МАША». Игры из историй: первый/История.txt (1 "
                             "игра), второй/История.txt (1 игра). Игры с 01.02.2026 по 05.02.2026, "
                             "2 запуска игры."),
              QStringLiteral("01.02.2026 11:00 1 0 0% 05.02.2026 10:00 1 1 100%"),

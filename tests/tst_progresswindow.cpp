@@ -254,7 +254,7 @@ void TestProgressWindow::showsManyHistories() {
     QCOMPARE(window.players->currentItem()->text(), QStringLiteral("Петя"));
     QCOMPARE(AccessibleDescription(window.chart),
              QStringLiteral("Петя: 2 победы из 3 игр\n"
-                            "Записан также как «петя»\n"
+                            "Другие написания: «петя»\n"
                             "Игры из историй: Класс-1/История.txt (1 игра), "
                             "ручная/История.txt (2 игры)\n"
                             "По числу кубиков:\n"
