@@ -159,11 +159,6 @@ struct ReportTable {
     std::vector<ReportRow> (*rows)(const PlayerPage& page, int most);
 };
 
-// "7", or "10–14" for the counts from 10 to 14 together.
-QString CountLabel(long long first, long long last) {
-    return first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
-}
-
 long long FloorDivide(long long number, long long by) {
     return number / by - (number % by < 0 ? 1 : 0);
 }
@@ -193,10 +188,12 @@ std::vector<ReportRow> CountRows(const PlayerPage& page, int most) {
             const long long at = FloorDivide(cubes, width);
             if (rows.empty() || at != bin) {
                 bin = at;
-                rows.push_back({CountLabel(at * width, at * width + width - 1), 0, 0, 0, 0});
-                if (width == 1) {
-                    rows.back().label = QString::number(cubes);
-                }
+                // "7", or "10–14" for the counts from 10 to 14 together.
+                rows.push_back(
+                    {width == 1
+                         ? QString::number(cubes)
+                         : QStringLiteral("%1–%2").arg(at * width).arg(at * width + width - 1),
+                     0, 0, 0, 0});
             }
             ReportRow& row = rows.back();
             row.games += count.games;
@@ -255,11 +252,10 @@ const RunGrouping kRunGroupings[] = {
     {[](const std::string& started) { return started.substr(0, 4); }, YearOf},
 };
 
-ReportRow& AddRun(std::vector<ReportRow>& rows, const RunFigures& run) {
-    ReportRow& row = rows.back();
-    row.games += run.games;
-    row.wins += run.wins;
-    return row;
+// The run counted in the last row.
+void AddRun(std::vector<ReportRow>& rows, const RunFigures& run) {
+    rows.back().games += run.games;
+    rows.back().wins += run.wins;
 }
 
 // Each run, or the runs of a day, a month, a quarter or a year together, or failing those, runs

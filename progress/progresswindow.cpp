@@ -89,8 +89,8 @@ void ProgressWindow::Build() {
         // Enter in the list stays the list's.
         button->setAutoDefault(false);
     }
-    connect(saveTable, &QPushButton::clicked, this, &ProgressWindow::SaveTable);
-    connect(saveReport, &QPushButton::clicked, this, &ProgressWindow::SaveReport);
+    connect(saveTable, &QPushButton::clicked, this, &ProgressWindow::ChooseTableFile);
+    connect(saveReport, &QPushButton::clicked, this, &ProgressWindow::ChooseReportFile);
 
     auto* figuresSide = new QVBoxLayout;
     figuresSide->addWidget(scroll_, 1);
@@ -272,16 +272,22 @@ void ProgressWindow::SayNotSaved(const QString& what, const QString& path) {
                              .arg(what, QDir::toNativeSeparators(path)));
 }
 
-void ProgressWindow::SaveTable() {
+void ProgressWindow::ChooseTableFile() {
     const QString path =
         AskForFile(QStringLiteral("Сохранить таблицу"), QStringLiteral("Успехи.xlsx"),
                    QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
-    if (!path.isEmpty() && !SaveWorkbook(figures_, path)) {
+    if (path.isEmpty()) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveWorkbook(figures_, path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
         SayNotSaved(QStringLiteral("Таблицу"), path);
     }
 }
 
-void ProgressWindow::SaveReport() {
+void ProgressWindow::ChooseReportFile() {
     const int player = players->currentRow();
     if (player < 0) {
         return;
@@ -292,7 +298,13 @@ void ProgressWindow::SaveReport() {
         QStringLiteral("Сохранить отчёт"),
         name.isEmpty() ? QStringLiteral("Успехи.pdf") : QStringLiteral("Успехи — %1.pdf").arg(name),
         QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"));
-    if (!path.isEmpty() && !::SaveReport(figures_, {static_cast<std::size_t>(player)}, path)) {
+    if (path.isEmpty()) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveReport(figures_, {static_cast<std::size_t>(player)}, path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
         SayNotSaved(QStringLiteral("Отчёт"), path);
     }
 }

@@ -49,8 +49,8 @@ private:
     void ChooseFiles();
     void ChooseFolder();
     QString StartFolder() const;
-    void SaveTable();
-    void SaveReport();
+    void ChooseTableFile();
+    void ChooseReportFile();
     // The file the user picks, or nothing.
     QString AskForFile(const QString& caption, const QString& name, const QString& filter,
                        const QString& suffix);
