@@ -60,9 +60,13 @@ Finished Run(const QString& program, const QStringList& arguments,
              const QProcessEnvironment& environment = WithoutDisplay()) {
     QProcess process;
     process.setProcessEnvironment(environment);
+#ifdef _WIN32
+    Q_UNUSED(inChild);
+#else
     if (inChild) {
         process.setChildProcessModifier(inChild);
     }
+#endif
     process.start(program, arguments);
     // Waits for the end however long a busy machine takes; ctest's time-out is the bound.
     process.waitForFinished(-1);
