@@ -47,7 +47,7 @@ bool IsWithin(const std::string& path, const std::string& folder) {
     return after == '/' || after == '\\' || folder.ends_with('/') || folder.ends_with('\\');
 }
 
-enum class Kind { File, Folder, Missing, Other };
+enum class Kind { File, Folder, Missing, Unreachable, Other };
 
 Kind KindOf(const std::string& path) {
     std::error_code error;
@@ -58,6 +58,8 @@ Kind KindOf(const std::string& path) {
             return Kind::Folder;
         case std::filesystem::file_type::not_found:
             return Kind::Missing;  // a link that leads nowhere too
+        case std::filesystem::file_type::none:
+            return Kind::Unreachable;  // a folder on the way may not be entered
         default:
             return Kind::Other;
     }
@@ -89,6 +91,9 @@ public:
             }
             case Kind::Missing:
                 Problem(path, SearchProblem::Kind::Missing);
+                return;
+            case Kind::Unreachable:
+                Problem(path, SearchProblem::Kind::NotSearched);
                 return;
             case Kind::Other:
                 Problem(path, SearchProblem::Kind::NotAHistory);

@@ -39,6 +39,14 @@ QString ProblemText(SearchProblem::Kind kind) {
     return {};
 }
 
+// Windows' own chooser speaks the player's language and is the one they know; elsewhere Qt's,
+// which keeps the game's look whatever the desktop.
+#ifdef Q_OS_WIN
+constexpr QFileDialog::Options kChooser = {};
+#else
+constexpr QFileDialog::Options kChooser = QFileDialog::DontUseNativeDialog;
+#endif
+
 }  // namespace
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
@@ -167,9 +175,10 @@ void ProgressWindow::ShowSources(const std::vector<SearchProblem>& problems) {
 }
 
 void ProgressWindow::OpenHistories(const QStringList& paths) {
+    // The file routines take UTF-8 paths, on Windows too.
     std::vector<std::string> chosen;
     for (const QString& path : paths) {
-        chosen.push_back(QFile::encodeName(path).toStdString());
+        chosen.push_back(path.toStdString());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     HistoriesRead read = ReadHistoriesAt(chosen);
@@ -179,7 +188,7 @@ void ProgressWindow::OpenHistories(const QStringList& paths) {
 
 QString ProgressWindow::StartFolder() const {
     for (const HistorySource& source : figures_.sources) {
-        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(source.path)));
+        const QFileInfo file(QString::fromStdString(source.path));
         if (file.dir().exists()) {
             return file.dir().path();
         }
@@ -188,19 +197,18 @@ QString ProgressWindow::StartFolder() const {
 }
 
 void ProgressWindow::ChooseFiles() {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("Файлы историй"), StartFolder(),
-                                      QStringLiteral("Истории (*.txt *.TXT);;Все файлы (*)"),
-                                      nullptr, QFileDialog::DontUseNativeDialog);
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Файлы историй"), StartFolder(),
+        QStringLiteral("Истории (*.txt *.TXT);;Все файлы (*)"), nullptr, kChooser);
     if (!files.isEmpty()) {
         OpenHistories(files);
     }
 }
 
 void ProgressWindow::ChooseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Папка с историями"), StartFolder(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Папка с историями"), StartFolder(),
+                                          QFileDialog::ShowDirsOnly | kChooser);
     if (!folder.isEmpty()) {
         OpenHistories({folder});
     }

@@ -460,7 +460,8 @@ void TestCommandLine::writesFiguresOfManyHistories() {
     QFETCH(QByteArray, csv);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString stick = folder.filePath(QStringLiteral("stick"));
+    // A name outside the ANSI code page's reach on Windows, which the program must take whole.
+    const QString stick = folder.filePath(QStringLiteral("флешка"));
     QVERIFY(QDir().mkdir(stick));
     historystick::Make(stick);
     const QByteArray before = ReadBytes(historystick::In(stick, "Класс-1/История.txt"));
@@ -468,7 +469,7 @@ void TestCommandLine::writesFiguresOfManyHistories() {
     const Finished finished =
         Run(QStringLiteral(SOCH_PROGRAM), {QStringLiteral("--progress"), table, stick});
     QCOMPARE(finished.err, QByteArray());
-    QCOMPARE(finished.out, csv.replace(",S/", "," + QFile::encodeName(stick) + "/"));
+    QCOMPARE(finished.out, csv.replace(",S/", "," + stick.toUtf8() + "/"));
     QCOMPARE(finished.exitCode, 0);
     QCOMPARE(ReadBytes(historystick::In(stick, "Класс-1/История.txt")), before);
 }

@@ -42,9 +42,9 @@ void FailDriveErrorsQuietly();
 // C library would otherwise turn every LF into CR LF, and the CSV's CR LF into CR CR LF.
 void WriteStandardStreamsAsBytes();
 
-// The program's arguments, the program's own name first. On Windows they are read from the wide
-// command line and given in UTF-8, since the narrow one loses every letter that the system's ANSI
-// code page lacks; on POSIX they are argv's bytes.
+// The program's arguments as paths are held: on POSIX as they came; on Windows in UTF-8, from the
+// system's own command line, since main's are in the ANSI code page, which loses any name outside
+// it.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Whether the system lets this process make and replace files in the folder, as it judges it for

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/platformfiles.h"
 
@@ -330,15 +329,15 @@ void WriteStandardStreamsAsBytes() {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(
+        CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    if (!wide || count != argc) {
         return {argv, argv + argc};
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) {
-        arguments.push_back(Utf8(wide[i]));
+        arguments.push_back(Utf8(wide.get()[i]));
     }
-    LocalFree(wide);
     return arguments;
 }
 

@@ -18,6 +18,7 @@
 //   .Trash-1000/История.txt     a deleted history, in the hidden folder a desktop's trash keeps
 //   пусто/                      a folder with no history
 //   Класс-1/петля               a link back to the stick, which must not send a search round
+//                               (not on Windows)
 //   заметки.txt                 a file that is no history
 // Every figure the tests expect of it is counted by hand from these lines.
 namespace historystick {
@@ -90,7 +91,10 @@ inline void Make(const QString& folder) {
     }
     QVERIFY(stick.mkpath(QStringLiteral("пусто")));
     WriteBytes(stick.filePath(QStringLiteral("заметки.txt")), "Купить мел\r\n");
+#ifndef Q_OS_WIN
+    // Windows makes a shortcut file of it, which no search follows.
     QVERIFY(QFile::link(QStringLiteral(".."), stick.filePath(QStringLiteral("Класс-1/петля"))));
+#endif
 }
 
 inline QString In(const QString& folder, const char* path) {
