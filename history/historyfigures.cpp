@@ -405,17 +405,21 @@ HistoryFigures ReadHistories(const std::vector<std::string>& paths) {
     std::vector<std::pair<ContentMark, std::size_t>> counted;
     for (const std::string& path : paths) {
         const std::size_t source = histories.SourceCount();
+        // One history alone can be no copy: it is not read twice.
         const std::optional<ContentMark> mark = paths.size() > 1 ? MarkOf(path) : ContentMark{};
+        if (!mark) {
+            histories.AddUncounted({path, HistorySource::Outcome::Unread, 0});
+            continue;
+        }
         const auto copy = std::find_if(counted.begin(), counted.end(),
-                                       [&](const auto& earlier) { return earlier.first == mark; });
-        if (mark && copy != counted.end()) {
+                                       [&](const auto& earlier) { return earlier.first == *mark; });
+        if (copy != counted.end()) {
             histories.AddUncounted({path, HistorySource::Outcome::Copy, copy->second});
             continue;
         }
         HistoryReader reader(path);
-        const LinesRead read =
-            ReadFinishedLines(path, [&reader](std::string_view line) { reader.Take(line); });
-        if (!mark || read != LinesRead::Read) {
+        if (ReadFinishedLines(path, [&reader](std::string_view line) { reader.Take(line); }) !=
+            LinesRead::Read) {
             histories.AddUncounted({path, HistorySource::Outcome::Unread, 0});
             continue;
         }

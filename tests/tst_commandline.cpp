@@ -487,6 +487,9 @@ void TestCommandLine::tellsWhatItCouldNotRead() {
     QVERIFY(QDir().mkdir(shut));
     WriteBytes(shut + QStringLiteral("/История.txt"), historystick::kHandEdited);
     QVERIFY(QFile::setPermissions(shut, {}));
+    // A history in a folder the player may search, that the player may not read.
+    const QString unreadable = historystick::In(stick, "ручная/История.txt");
+    QVERIFY(QFile::setPermissions(unreadable, {}));
     QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                      QFile::ExeOwner | QFile::ReadOther |
                                                      QFile::ExeOther));
@@ -499,14 +502,17 @@ void TestCommandLine::tellsWhatItCouldNotRead() {
             _exit(126);
         }
     };
-    const Finished finished = Run(QStringLiteral(SOCH_PROGRAM),
-                                  {QStringLiteral("--progress"), QStringLiteral("--csv=runs"),
-                                   historystick::In(stick, "Класс-1"), shut, missing},
-                                  asNobody);
+    const Finished finished =
+        Run(QStringLiteral(SOCH_PROGRAM),
+            {QStringLiteral("--progress"), QStringLiteral("--csv=runs"),
+             historystick::In(stick, "Класс-1"), shut, missing, historystick::In(stick, "ручная")},
+            asNobody);
     // Told, and the figures of what could be read written all the same, but not as a success.
-    QCOMPARE(finished.err, "sochtilka: " + QFile::encodeName(shut) +
-                               ": the folder could not be searched\nsochtilka: " +
-                               QFile::encodeName(missing) + ": no such file or folder\n");
+    QCOMPARE(finished.err,
+             "sochtilka: " + QFile::encodeName(shut) +
+                 ": the folder could not be searched\nsochtilka: " + QFile::encodeName(missing) +
+                 ": no such file or folder\nsochtilka: " + QFile::encodeName(unreadable) +
+                 ": the history could not be read\n");
     QCOMPARE(finished.out, QByteArray("player,started,games,wins\r\n"
                                       "Маша,2026-12-01 10:00:00,4,2\r\n"
                                       "Петя,2026-12-01 11:00:00,1,1\r\n"));
