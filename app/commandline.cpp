@@ -53,7 +53,23 @@ const ToolkitOption* ToolkitOptionOf(std::string_view argument) {
 }
 
 Command Refuse(std::string problem) {
-    return {Task::Refused, std::move(problem), {}};
+    return {Task::Refused, std::move(problem), {}, {}, {}};
+}
+
+// The options that write the figures somewhere: the one given last counts.
+struct Output {
+    Task task;
+    std::string option;  // as given, for the problems
+    std::string file;
+};
+
+// "--save=FILE": the file, or nothing when the argument is not that option.
+std::optional<std::string> ValueOf(std::string_view argument, std::string_view option) {
+    if (argument.size() < option.size() + 1 || !argument.starts_with(option) ||
+        argument[option.size()] != '=') {
+        return std::nullopt;
+    }
+    return std::string(argument.substr(option.size() + 1));
 }
 
 }  // namespace
@@ -63,10 +79,12 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
     bool version = false;
     bool progress = false;
     bool optionsEnded = false;
-    std::optional<Task> csv;
+    std::optional<Output> output;
+    std::optional<std::string> player;
     std::vector<std::string> paths;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        std::optional<Output> given;
         if (optionsEnded || !argument.starts_with("-") || argument == "-") {
             paths.push_back(argument);
         } else if (argument == "--") {
@@ -78,14 +96,29 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--progress") {
             progress = true;
         } else if (argument == "--csv") {
-            csv = Task::ProgressCsv;
+            given = Output{Task::ProgressCsv, "--csv", {}};
         } else if (argument == "--csv=runs") {
-            csv = Task::ProgressRunsCsv;
+            given = Output{Task::ProgressRunsCsv, "--csv", {}};
         } else if (argument == "--csv=times") {
-            csv = Task::ProgressTimesCsv;
+            given = Output{Task::ProgressTimesCsv, "--csv", {}};
         } else if (argument.starts_with("--csv=")) {
             return Refuse("неизвестный вид таблицы в «" + argument +
                           "» (есть только --csv=runs и --csv=times)");
+        } else if (const auto file = ValueOf(argument, "--save")) {
+            if (file->empty()) {
+                return Refuse("параметру «--save» нужно имя файла: --save=ФАЙЛ");
+            }
+            given = Output{Task::ProgressWorkbook, "--save", *file};
+        } else if (const auto pdf = ValueOf(argument, "--pdf")) {
+            if (pdf->empty()) {
+                return Refuse("параметру «--pdf» нужно имя файла: --pdf=ФАЙЛ");
+            }
+            given = Output{Task::ProgressReport, "--pdf", *pdf};
+        } else if (const auto name = ValueOf(argument, "--player")) {
+            player = *name;
+        } else if (argument == "--save" || argument == "--pdf" || argument == "--player") {
+            return Refuse("параметру «" + argument + "» нужно значение: " + argument +
+                          (argument == "--player" ? "=ИМЯ" : "=ФАЙЛ"));
         } else if (const ToolkitOption* option = ToolkitOptionOf(argument)) {
             if (option->takesValue && argument.find('=') == std::string::npos) {
                 if (++i == arguments.size()) {
@@ -95,28 +128,39 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
         } else {
             return Refuse("неизвестный параметр «" + argument + "»");
         }
+        if (given) {
+            if (output && output->option != given->option) {
+                return Refuse("«" + output->option + "» и «" + given->option +
+                              "» вместе не задаются: итоги выводятся одним способом за раз");
+            }
+            output = std::move(given);
+        }
     }
     if (help) {
-        return {Task::Help, {}, {}};
+        return {Task::Help, {}, {}, {}, {}};
     }
     if (version) {
-        return {Task::Version, {}, {}};
+        return {Task::Version, {}, {}, {}, {}};
     }
     if (!paths.empty() && !progress) {
         return Refuse("лишний аргумент «" + paths.front() +
                       "» (пути к историям задаются только вместе с --progress)");
     }
-    if (csv) {
-        if (!progress) {
-            return Refuse("--csv задаётся только вместе с --progress");
-        }
-        return {*csv, {}, std::move(paths)};
+    if (player && (!output || output->task != Task::ProgressReport)) {
+        return Refuse("--player задаётся только вместе с --pdf");
     }
-    return {progress ? Task::ProgressWindow : Task::Play, {}, std::move(paths)};
+    if (output) {
+        if (!progress) {
+            return Refuse(output->option + " задаётся только вместе с --progress");
+        }
+        return {output->task, {}, std::move(paths), output->file, player};
+    }
+    return {progress ? Task::ProgressWindow : Task::Play, {}, std::move(paths), {}, {}};
 }
 
 std::string HelpText() {
-    return "Использование: sochtilka [ПАРАМЕТР]... [--progress [--csv[=ВИД]] [ПУТЬ]...]\n"
+    return "Использование: sochtilka [ПАРАМЕТР]... [--progress [--csv[=ВИД] | --save=ФАЙЛ.xlsx |\n"
+           "                           --pdf=ФАЙЛ.pdf [--player=ИМЯ]] [ПУТЬ]...]\n"
            "Игра «Сочтилка»: сосчитайте кубики, пока они не исчезли.\n"
            "\n"
            "  (без параметров)     играть\n"
@@ -133,6 +177,11 @@ std::string HelpText() {
            "                       и числу кубиков (tim пуст, где время не записано):\n"
            "                       player,tim,cubes,games,wins,too_few,too_many\n"
            "                       Если историй больше одной, в конце строки стоит её источник.\n"
+           "  --progress --save=ФАЙЛ.xlsx\n"
+           "                       сохранить итоги книгой для электронных таблиц\n"
+           "  --progress --pdf=ФАЙЛ.pdf [--player=ИМЯ]\n"
+           "                       сохранить отчёт на одну страницу для каждого игрока\n"
+           "                       (или только для игрока ИМЯ)\n"
            "  -h, --help           показать эту справку и выйти\n"
            "  --version            показать версию и выйти\n"
            "\n"

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         case Task::ProgressRunsCsv:
         case Task::ProgressTimesCsv:
             return WriteProgressCsv(command.task, command.paths);
+        case Task::ProgressWorkbook:
+            return SaveProgressWorkbook(command.file, command.paths);
+        case Task::ProgressReport:
+            return SaveProgressReport(command.file, command.player, command.paths);
         case Task::Refused:
             PrintOut("sochtilka: " + command.problem +
                          "\nПо команде «sochtilka --help» можно получить дополнительную "

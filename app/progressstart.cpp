@@ -1,6 +1,7 @@
 #include "app/progressstart.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <sstream>
 
 #include "app/filesfolder.h"
@@ -9,9 +10,12 @@
 #include "app/windowicon.h"
 #include "history/historysearch.h"
 #include "progress/progresscsv.h"
+#include "progress/progressreport.h"
 #include "progress/progresstexts.h"
 #include "progress/progresswindow.h"
+#include "progress/progressworkbook.h"
 #include "textfiles/paths.h"
+#include "windows/windowfont.h"
 #include "windows/windowsystem.h"
 
 namespace {
@@ -36,6 +40,42 @@ bool TellProblems(const HistoriesRead& read) {
     return told.empty();
 }
 
+// The figures of the game's own history, or of the histories at the paths; whole is false when
+// something could not be read, which was told. Nothing when the game's own history cannot be read.
+std::optional<HistoryFigures> ReadFigures(const std::vector<std::string>& paths, bool& whole) {
+    if (paths.empty()) {
+        std::optional<HistoryFigures> figures = ReadPlayersHistory();
+        if (!figures) {
+            PrintOut("sochtilka: не удалось прочитать историю\n", stderr);
+        }
+        whole = figures.has_value();
+        return figures;
+    }
+    HistoriesRead read = ReadHistoriesAt(paths);
+    whole = TellProblems(read);
+    return std::move(read.figures);
+}
+
+// The player of that name as the history holds it, or else the one whose name it is but for
+// letter case and the spaces around it, if there is only one such.
+std::optional<std::size_t> PlayerNamed(const HistoryFigures& figures, const std::string& name) {
+    std::optional<std::size_t> alike;
+    int alikes = 0;
+    const QString wanted = QString::fromStdString(name).trimmed();
+    for (std::size_t i = 0; i < figures.players.size(); ++i) {
+        if (figures.players[i].name == name) {
+            return i;
+        }
+        if (QString::fromStdString(figures.players[i].name)
+                .trimmed()
+                .compare(wanted, Qt::CaseInsensitive) == 0) {
+            alike = i;
+            ++alikes;
+        }
+    }
+    return alikes == 1 ? alike : std::nullopt;
+}
+
 }  // namespace
 
 int RunProgressWindow(int argc, char** argv, const std::vector<std::string>& paths) {
@@ -57,17 +97,9 @@ int RunProgressWindow(int argc, char** argv, const std::vector<std::string>& pat
 
 int WriteProgressCsv(Task table, const std::vector<std::string>& paths) {
     bool whole = true;
-    std::optional<HistoryFigures> figures;
-    if (paths.empty()) {
-        figures = ReadPlayersHistory();
-        if (!figures) {
-            PrintOut("sochtilka: не удалось прочитать историю\n", stderr);
-            return 1;
-        }
-    } else {
-        HistoriesRead read = ReadHistoriesAt(paths);
-        whole = TellProblems(read);
-        figures = std::move(read.figures);
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
+    if (!figures) {
+        return 1;
     }
     std::ostringstream csv;
     if (table == Task::ProgressRunsCsv) {
@@ -79,6 +111,55 @@ int WriteProgressCsv(Task table, const std::vector<std::string>& paths) {
     }
     if (!PrintOut(csv.view(), stdout)) {
         PrintOut("sochtilka: не удалось вывести итоги\n", stderr);
+        return 1;
+    }
+    return whole ? 0 : 1;
+}
+
+int SaveProgressWorkbook(const std::string& file, const std::vector<std::string>& paths) {
+    bool whole = true;
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
+    if (!figures) {
+        return 1;
+    }
+    if (!SaveWorkbook(*figures, QString::fromStdString(file))) {
+        PrintOut("sochtilka: не удалось записать таблицу в «" + file + "»\n", stderr);
+        return 1;
+    }
+    return whole ? 0 : 1;
+}
+
+int SaveProgressReport(const std::string& file, const std::optional<std::string>& player,
+                       const std::vector<std::string>& paths) {
+    bool whole = true;
+    const std::optional<HistoryFigures> figures = ReadFigures(paths, whole);
+    if (!figures) {
+        return 1;
+    }
+    std::vector<std::size_t> players;
+    if (player) {
+        const std::optional<std::size_t> named = PlayerNamed(*figures, *player);
+        if (!named) {
+            PrintOut("sochtilka: в истории нет игрока «" + *player + "»\n", stderr);
+            return 1;
+        }
+        players.push_back(*named);
+    } else {
+        for (std::size_t i = 0; i < figures->players.size(); ++i) {
+            if (!figures->players[i].byCount.empty()) {
+                players.push_back(i);
+            }
+        }
+    }
+    // Qt's fonts need an application of the window system's layer, which shows nothing here.
+    ChooseNoWindowSystem();
+    char name[] = "sochtilka";
+    int argc = 1;
+    char* argv[] = {name, nullptr};
+    const QGuiApplication application(argc, argv);
+    LoadWindowFaces();
+    if (!SaveReport(*figures, players, QString::fromStdString(file))) {
+        PrintOut("sochtilka: не удалось записать отчёт в «" + file + "»\n", stderr);
         return 1;
     }
     return whole ? 0 : 1;

@@ -40,16 +40,6 @@ QString RowFigures(const ProgressRow& row) {
     return text;
 }
 
-// "yyyy-mm-dd hh:mm:ss" as a player reads it: "dd.mm.yyyy hh:mm".
-QString RunLabel(const std::string& started) {
-    if (started.empty()) {
-        return QStringLiteral("без даты");
-    }
-    const QString stamp = QString::fromLatin1(started);
-    return QStringLiteral("%1.%2.%3 %4")
-        .arg(stamp.mid(8, 2), stamp.mid(5, 2), stamp.left(4), stamp.mid(11, 5));
-}
-
 QString TimeLabel(const DisplayTime& tim) {
     return tim ? QStringLiteral("%1 мс").arg(*tim) : QStringLiteral("не записано");
 }
@@ -95,6 +85,15 @@ QString AdviceText(const PlayerFigures& player, int games) {
 }
 
 }  // namespace
+
+QString RunLabel(const std::string& started) {
+    if (started.empty()) {
+        return QStringLiteral("без даты");
+    }
+    const QString stamp = QString::fromLatin1(started);
+    return QStringLiteral("%1.%2.%3 %4")
+        .arg(stamp.mid(8, 2), stamp.mid(5, 2), stamp.left(4), stamp.mid(11, 5));
+}
 
 QString CountedWord(int number, const char16_t* one, const char16_t* few, const char16_t* many) {
     const int lastTwo = std::abs(number) % 100;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 #include "history/historyfigures.h"
@@ -35,6 +36,10 @@ std::vector<QString> SourceLabels(const HistoryFigures& figures);
 
 // The whole of it as plain text, a line per row.
 QString ProgressText(const PlayerProgress& progress);
+
+// A run's start, "yyyy-mm-dd hh:mm:ss", as a player reads it: "dd.mm.yyyy hh:mm"; "без даты" for
+// none.
+QString RunLabel(const std::string& started);
 
 // The word for a number of things: one, few (2-4) or many, as Russian wants it.
 QString CountedWord(int number, const char16_t* one, const char16_t* few, const char16_t* many);

@@ -8,15 +8,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "progress/progresschart.h"
+#include "progress/progressreport.h"
 #include "progress/progresstexts.h"
+#include "progress/progressworkbook.h"
 #include "windows/windowhabits.h"
 
 namespace {
@@ -73,6 +77,14 @@ void ProgressWindow::Build() {
     sources->setWordWrap(true);
     sources->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     sources->hide();
+    saveTable = new QPushButton(QStringLiteral("Сохранить &таблицу…"), this);
+    saveReport = new QPushButton(QStringLiteral("Сохранить от&чёт…"), this);
+    for (QPushButton* button : {saveTable, saveReport}) {
+        // Enter in the list stays the list's.
+        button->setAutoDefault(false);
+    }
+    connect(saveTable, &QPushButton::clicked, this, &ProgressWindow::ChooseTableFile);
+    connect(saveReport, &QPushButton::clicked, this, &ProgressWindow::ChooseReportFile);
 
     auto* figuresSide = new QVBoxLayout;
     figuresSide->addWidget(scroll_, 1);
@@ -83,6 +95,8 @@ void ProgressWindow::Build() {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(open, 0, Qt::AlignTop | Qt::AlignLeft);
     bottom->addWidget(sources, 1);
+    bottom->addWidget(saveTable, 0, Qt::AlignTop);
+    bottom->addWidget(saveReport, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
@@ -106,6 +120,8 @@ void ProgressWindow::Show(HistoryFigures figures, const std::vector<SearchProble
     }
     const bool nothing = figures_.players.empty();
     players->setEnabled(!nothing);
+    saveTable->setEnabled(!nothing);
+    saveReport->setEnabled(!nothing);
     scroll_->setVisible(!nothing);
     if (nothing) {
         resize(480, 240);
@@ -210,4 +226,79 @@ void ProgressWindow::FitChart() {
     const QSize room = screen()->availableGeometry().size() * 9 / 10;
     resize(std::max(this->width(), std::min(width, room.width())),
            std::max(this->height(), std::min(height, room.height())));
+}
+
+namespace {
+
+// A player's name as part of a file name: without the characters file systems refuse.
+QString FileNamePart(const QString& name) {
+    QString part;
+    for (const QChar c : name.trimmed().left(60)) {
+        part += c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c)
+                    ? u'_'
+                    : c;
+    }
+    return part;
+}
+
+}  // namespace
+
+QString ProgressWindow::AskForFile(const QString& caption, const QString& name,
+                                   const QString& filter, const QString& suffix) {
+    if (saveFolder_.isEmpty()) {
+        saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    QFileDialog dialog(this, caption, saveFolder_, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    saveFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void ProgressWindow::SayNotSaved(const QString& what, const QString& path) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("%1 не удалось сохранить в «%2».")
+                             .arg(what, QDir::toNativeSeparators(path)));
+}
+
+void ProgressWindow::ChooseTableFile() {
+    const QString path =
+        AskForFile(QStringLiteral("Сохранить таблицу"), QStringLiteral("Успехи.xlsx"),
+                   QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveWorkbook(figures_, path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        SayNotSaved(QStringLiteral("Таблицу"), path);
+    }
+}
+
+void ProgressWindow::ChooseReportFile() {
+    const int player = players->currentRow();
+    if (player < 0) {
+        return;
+    }
+    const QString name = FileNamePart(
+        QString::fromStdString(figures_.players[static_cast<std::size_t>(player)].name));
+    const QString path = AskForFile(
+        QStringLiteral("Сохранить отчёт"),
+        name.isEmpty() ? QStringLiteral("Успехи.pdf") : QStringLiteral("Успехи — %1.pdf").arg(name),
+        QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveReport(figures_, {static_cast<std::size_t>(player)}, path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        SayNotSaved(QStringLiteral("Отчёт"), path);
+    }
 }

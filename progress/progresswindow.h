@@ -13,7 +13,9 @@ class QScrollArea;
 class ProgressChart;
 
 // «Успехи»: a player's figures read from the history, or from histories the user opens. The list
-// of players takes the focus and shows the last player at first; Escape closes the window.
+// of players takes the focus and shows the last player at first; Escape closes the window. The
+// figures of every player go to a workbook, the chosen player's to a one-page report, each where
+// the user picks.
 class ProgressWindow : public QDialog {
     Q_OBJECT
 
@@ -32,6 +34,8 @@ public:
     QLabel* advice;
     QPushButton* open;  // «Открыть истории…»: files or a folder
     QLabel* sources;    // which histories were read, where more than the game's own
+    QPushButton* saveTable;
+    QPushButton* saveReport;
 
 private:
     void Build();
@@ -45,7 +49,14 @@ private:
     void ChooseFiles();
     void ChooseFolder();
     QString StartFolder() const;
+    void ChooseTableFile();
+    void ChooseReportFile();
+    // The file the user picks, or nothing.
+    QString AskForFile(const QString& caption, const QString& name, const QString& filter,
+                       const QString& suffix);
+    void SayNotSaved(const QString& what, const QString& path);
 
     HistoryFigures figures_;
     QScrollArea* scroll_;
+    QString saveFolder_;  // where the last file was saved
 };

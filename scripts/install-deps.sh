@@ -7,8 +7,9 @@ packages=(
     cmake make g++ pkg-config
     qt6-base-dev libgl-dev     # Qt 6 Widgets
     libx11-dev libxcb1-dev     # the fade's steps sent to the X server as they are made
-    fonts-liberation2          # Liberation Sans, the face of the windows and the grid
+    fonts-liberation2          # Liberation Sans, the face of the windows, the grid and the report
     qt6-translations-l10n      # Qt's own texts (context menus, standard buttons) in Russian
+    libxlsxwriter-dev          # the figures as a workbook for spreadsheets
 )
 if [ "${1:-}" != play ]; then
     packages+=(
@@ -22,6 +23,8 @@ if [ "${1:-}" != play ]; then
         qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
         python3-pyatspi at-spi2-core dbus-daemon  # ... and as a screen reader gets them (AT-SPI)
         orca speech-dispatcher-espeak-ng  # ... and as Orca speaks them, through espeak-ng
+        python3-openpyxl poppler-utils  # the workbook and the report read back
+        libz-mingw-w64-dev         # the workbook's writer built for Windows
         appstream desktop-file-utils  # the installed menu entry and AppStream data are validated
         g++-mingw-w64-x86-64-posix doctest-dev wine wine64  # the core built for Windows, run in wine
         ninja-build zip unzip      # ... and Qt and the whole game, laid out in a zip

@@ -9,9 +9,10 @@
 # and a line that says so: scripts/test.sh runs this, since building Qt takes longer than the rest
 # of its run.
 #
-# SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt: one folder per version of the
-# package and of the way it is built. SOCH_QT_ARCHIVES names a folder of such folders packed
-# elsewhere (see unpack_qt): one for this very version and recipe is unpacked instead of building.
+# SOCH_CACHE (default /var/cache/sochtilka) holds the built Qt and the workbook's writer: one folder
+# per version of the package and of the way it is built. SOCH_QT_ARCHIVES names a folder of such
+# Qt folders packed elsewhere (see unpack_qt): one for this very version and recipe is unpacked
+# instead of building.
 set -euo pipefail
 qt_archives=${SOCH_QT_ARCHIVES:+$(realpath -m -- "$SOCH_QT_ARCHIVES")}
 cd "$(dirname "$0")/.."
@@ -44,10 +45,22 @@ qt_options=(
 recipe=$( (echo "${qt_options[*]}" && cat "$toolchain") | sha1sum | cut -c1-8)
 qt=$cache/qt6-base-$qt_version-mingw-w64-$recipe
 
-# Debian's qt6-base source, fetched with a private deb-src list made from the system's binary
-# sources: the system's apt configuration and lists stay as they are.
-fetch_qt_source() {
-    local into=$1 apt=$1/apt
+# The workbook's writer, libxlsxwriter: Debian's source of the version installed here, built as a
+# static library, with the zip code it carries, against Debian's zlib for mingw-w64
+# (libz-mingw-w64-dev), so that the program needs no further DLL.
+xlsx_version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
+xlsx_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+)
+xlsx_recipe=$( (echo "${xlsx_options[*]}" && cat "$toolchain") | sha1sum | cut -c1-8)
+xlsx=$cache/libxlsxwriter-$xlsx_version-mingw-w64-$xlsx_recipe
+zlib=/usr/x86_64-w64-mingw32/lib/libz.a
+
+# A Debian source package (name=version), fetched with a private deb-src list made from the
+# system's binary sources: the system's apt configuration and lists stay as they are.
+fetch_source() {
+    local into=$1 package=$2 apt=$1/apt
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
     local list
     for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
@@ -59,14 +72,14 @@ fetch_qt_source() {
     local options=(-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$apt/sources.list.d"
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root)
     apt-get "${options[@]}" update -qq
-    (cd "$into" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
+    (cd "$into" && apt-get "${options[@]}" source -qq "$package")
 }
 
 # Built in a folder of its own beside the cache; only a whole build becomes the cache.
 build_qt() {
     local work=$qt.partial
     rm -rf "$work" && mkdir -p "$work"
-    fetch_qt_source "$work"
+    fetch_source "$work" "qt6-base=$qt_version"
     cmake -S "$work"/qt6-base-*/ -B "$work/build" -G Ninja -Wno-dev "${qt_options[@]}" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$work/install"
     cmake --build "$work/build" -j"$jobs"
@@ -114,11 +127,26 @@ unpack_qt() {
     echo "Qt for Windows unpacked from $qt_archive into $qt"
 }
 
-# The game and, with tests, its test programs, built against that Qt.
+# Built the same way; a few dozen C files, some seconds on two cores.
+build_xlsxwriter() {
+    local work=$xlsx.partial
+    rm -rf "$work" && mkdir -p "$work"
+    fetch_source "$work" "libxlsxwriter=$xlsx_version"
+    cmake -S "$work"/libxlsxwriter-*/ -B "$work/build" -G Ninja -Wno-dev "${xlsx_options[@]}" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$work/install" >/dev/null
+    cmake --build "$work/build" -j"$jobs" >/dev/null
+    cmake --install "$work/build" >/dev/null
+    mv "$work/install" "$xlsx"
+    rm -rf "$work"
+}
+
+# The game and, with tests, its test programs, built against that Qt and that writer.
 build_game() {
     local build=$1 type=$2 testing=$3
     cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE="$type" \
+        -DXLSXWRITER_INCLUDE_DIR="$xlsx/include" \
+        -DXLSXWRITER_LIBRARIES="$xlsx/lib/libxlsxwriter.a;$zlib" \
         -DSOCH_CORE_ONLY=OFF -DBUILD_TESTING="$testing" >/dev/null
     cmake --build "$build" -j"$jobs"
 }
@@ -159,7 +187,8 @@ version() {
 }
 
 # What a player unpacks: the program, the windows platform plugin (Fusion, the game's style, is
-# built into Qt's widgets), the DLLs they need; the face of every text, which the program loads
+# built into Qt's widgets) and the offscreen one, on which the report of --pdf is drawn, the DLLs
+# they need; the face of every text, which the program loads
 # from "fonts" (Liberation Sans, with its licence), since Windows' own "MS Sans Serif" is a raster
 # face without Cyrillic; Qt's own texts in Russian, which it loads from "translations".
 lay_out() {
@@ -169,6 +198,8 @@ lay_out() {
     mkdir -p "$folder/platforms" "$folder/fonts" "$folder/translations"
     cp "$build/app/sochtilka.exe" "$folder/"
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+    # The report from the command line is drawn on the offscreen platform.
+    cp "$qt/plugins/platforms/qoffscreen.dll" "$folder/platforms/"
     copy_imported_dlls "$folder"
     x86_64-w64-mingw32-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
     cp /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold}.ttf "$folder/fonts/"
@@ -338,6 +369,14 @@ test_windows() {
     cmake --build build -j"$jobs" --target tst_endtoend
     test_console "$played/sochtilka/sochtilka.exe"
     play_windows_program "$source/$played/sochtilka/sochtilka.exe"
+    # The report from the command line, with what the zip holds.
+    local report=$source/$played/report.pdf
+    env -u WINEPATH /usr/lib/wine/wine64 "$played/sochtilka/sochtilka.exe" --progress \
+        --pdf="Z:$report"
+    pdfinfo "$report" | grep -q '(A4)'
+    pdffonts "$report" | awk 'NR > 2 && $(NF - 4) != "yes" { bad = 1 } END { exit bad || NR < 3 }'
+    pdftotext "$report" - | grep -q 'игр'
+    echo "Windows: the report from the command line: $(pdfinfo "$report" | grep Pages)"
     make_installer "$build"
     test_installer "$build"
 }
@@ -371,6 +410,10 @@ main() {
     if [ ! -d "$qt" ]; then
         echo "Building Qt $qt_version for Windows into $qt (once; about 33 CPU-minutes)"
         build_qt
+    fi
+    if [ ! -d "$xlsx" ]; then
+        echo "Building libxlsxwriter $xlsx_version for Windows into $xlsx (once)"
+        build_xlsxwriter
     fi
     if [ "${1:-}" = test ]; then
         build_game build-windows Release ON

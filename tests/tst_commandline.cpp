@@ -4,6 +4,9 @@
 #endif
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,11 +30,15 @@ private slots:
     void versionAsGnuProgramsGiveIt();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void readsWhereToWrite_data();
+    void readsWhereToWrite();
     void writesFiguresWithoutDisplay_data();
     void writesFiguresWithoutDisplay();
+    void savesFiguresWithoutDisplay();
     void writesFiguresOfManyHistories_data();
     void writesFiguresOfManyHistories();
     void tellsWhatItCouldNotRead();
+    void savesFiguresOfManyHistories();
 };
 
 namespace {
@@ -45,10 +52,10 @@ QProcessEnvironment WithoutDisplay() {
     return environment;
 }
 
-// No English sentence: the Latin words are options, what the user typed (in «»), an address (in
-// <>) and the names of the program, the CSV columns and the licence.
+// No English sentence: the Latin words are options, file name extensions, what the user typed (in
+// «»), an address (in <>) and the names of the program, the CSV columns and the licence.
 bool SaysItInRussian(const QString& text) {
-    static const QRegularExpression latinWord(QStringLiteral("(?<![-=\\w])[A-Za-z][A-Za-z_]+"));
+    static const QRegularExpression latinWord(QStringLiteral("(?<![-=.\\w])[A-Za-z][A-Za-z_]+"));
     static const QStringList names{"sochtilka", "CSV",     "man",      "player",  "cubes", "games",
                                    "wins",      "too_few", "too_many", "started", "tim",   "MIT"};
     QString rest = text;
@@ -68,9 +75,10 @@ struct Finished {
 };
 
 Finished Run(const QString& program, const QStringList& arguments,
-             const std::function<void()>& inChild = {}) {
+             const std::function<void()>& inChild = {},
+             const QProcessEnvironment& environment = WithoutDisplay()) {
     QProcess process;
-    process.setProcessEnvironment(WithoutDisplay());
+    process.setProcessEnvironment(environment);
 #ifdef _WIN32
     Q_UNUSED(inChild);
 #else
@@ -83,6 +91,51 @@ Finished Run(const QString& program, const QStringList& arguments,
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A history in Windows-1251, with a cut last line the game is still writing.
+const QByteArray kHistory(
+    "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"3\"\r\n"
+    "\xc2\xe0\xf1\xff :> 15.12.2026 20:31:05\r\n"
+    "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r\n"
+    "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+    "\xed\xee 7, \xe0 \xed\xe5 6!\r\n"
+    "   \xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0\xfb: dlinax = 10; dlinay = 10; "
+    "tim = 1000; legko = 2\r\n"
+    "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+    "\xed\xee 7, \xe0 \xed\xe5 9!\r\n"
+    "\xc8\xe2, \"\xc0\xed\" :> 16.12.2026 08:00:00\r\n"
+    "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
+    "\xed\xee 12, \xe0 \xed\xe5 11!\r\n"
+    "\xc2\xe0\xf1\xff :> 17.12.2026 09:10:11\n"
+    "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r"
+    "a\"b :> 18.12.2026 10:00:00\r\n"
+    "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"1\"\r\n"
+    "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"2");
+
+// A copy of the program in a folder of its own, which reads the history beside it.
+struct ProgramCopy {
+    QTemporaryDir folder;
+    QString program;
+    QString history;
+};
+
+void MakeCopy(ProgramCopy& copy) {
+    QVERIFY(copy.folder.isValid());
+    copy.program = copy.folder.filePath(QStringLiteral("sochtilka"));
+    QVERIFY(QFile::copy(QStringLiteral(SOCH_PROGRAM), copy.program));
+    copy.history = copy.folder.filePath(QStringLiteral("История.txt"));
+    WriteBytes(copy.history, kHistory);
+}
+
+// Nothing but the program and its history, which is as it was.
+void CheckUntouched(const ProgramCopy& copy) {
+    QCOMPARE(ReadBytes(copy.history), kHistory);
+    QStringList entries = Entries(copy.folder.path());
+    entries.sort();
+    QStringList expected{QStringLiteral("sochtilka"), QStringLiteral("История.txt")};
+    expected.sort();
+    QCOMPARE(entries, expected);
 }
 
 }  // namespace
@@ -201,6 +254,64 @@ void TestCommandLine::versionAsGnuProgramsGiveIt() {
     }
 }
 
+void TestCommandLine::readsWhereToWrite_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Task>("task");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("player");  // "-" for none
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("workbook") << QStringList{"--progress", "--save=успехи.xlsx"}
+                              << Task::ProgressWorkbook << "успехи.xlsx"
+                              << "-" << QString();
+    QTest::newRow("report of every player")
+        << QStringList{"--pdf=/tmp/о т.pdf", "--progress"} << Task::ProgressReport << "/tmp/о т.pdf"
+        << "-" << QString();
+    QTest::newRow("report of one player")
+        << QStringList{"--player=Маша", "--progress", "--pdf=r.pdf"} << Task::ProgressReport
+        << "r.pdf"
+        << "Маша" << QString();
+    QTest::newRow("the last file counts")
+        << QStringList{"--progress", "--save=a.xlsx", "--save=b.xlsx"} << Task::ProgressWorkbook
+        << "b.xlsx"
+        << "-" << QString();
+    QTest::newRow("no file name") << QStringList{"--progress", "--save="} << Task::Refused
+                                  << QString() << "-"
+                                  << "параметру «--save» нужно имя файла: --save=ФАЙЛ";
+    QTest::newRow("no value") << QStringList{"--progress", "--pdf"} << Task::Refused << QString()
+                              << "-"
+                              << "параметру «--pdf» нужно значение: --pdf=ФАЙЛ";
+    QTest::newRow("a player without a report")
+        << QStringList{"--progress", "--save=a.xlsx", "--player=Маша"} << Task::Refused << QString()
+        << "-"
+        << "--player задаётся только вместе с --pdf";
+    QTest::newRow("two outputs") << QStringList{"--progress", "--csv", "--pdf=r.pdf"}
+                                 << Task::Refused << QString() << "-"
+                                 << "«--csv» и «--pdf» вместе не задаются";
+    QTest::newRow("a report without progress")
+        << QStringList{"--pdf=r.pdf"} << Task::Refused << QString() << "-"
+        << "--pdf задаётся только вместе с --progress";
+}
+
+void TestCommandLine::readsWhereToWrite() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Task, task);
+    QFETCH(QString, file);
+    QFETCH(QString, player);
+    QFETCH(QString, problem);
+    std::vector<std::string> argv{"sochtilka"};
+    for (const QString& argument : arguments) {
+        argv.push_back(argument.toStdString());
+    }
+    const Command command = ReadCommandLine(argv);
+    QCOMPARE(command.task, task);
+    QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
+    QCOMPARE(command.problem.empty(), problem.isEmpty());
+    QCOMPARE(QString::fromStdString(command.file), file);
+    QCOMPARE(command.player ? QString::fromStdString(*command.player) : QStringLiteral("-"),
+             player);
+}
+
 void TestCommandLine::answersWithoutDisplay_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -267,43 +378,86 @@ void TestCommandLine::writesFiguresWithoutDisplay_data() {
 void TestCommandLine::writesFiguresWithoutDisplay() {
     QFETCH(QString, table);
     QFETCH(QByteArray, csv);
-    // A copy of the program in a folder of its own reads the history beside it.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString program = folder.filePath(QStringLiteral("sochtilka"));
-    QVERIFY(QFile::copy(QStringLiteral(SOCH_PROGRAM), program));
-    const QString history = folder.filePath(QStringLiteral("История.txt"));
-    // Windows-1251, with a cut last line the game is still writing.
-    WriteBytes(history,
-               QByteArray("   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"3\"\r\n"
-                          "\xc2\xe0\xf1\xff :> 15.12.2026 20:31:05\r\n"
-                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r\n"
-                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
-                          "\xed\xee 7, \xe0 \xed\xe5 6!\r\n"
-                          "   \xcf\xe0\xf0\xe0\xec\xe5\xf2\xf0\xfb: dlinax = 10; dlinay = 10; "
-                          "tim = 1000; legko = 2\r\n"
-                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
-                          "\xed\xee 7, \xe0 \xed\xe5 9!\r\n"
-                          "\xc8\xe2, \"\xc0\xed\" :> 16.12.2026 08:00:00\r\n"
-                          "   \xcf\xee\xf0\xe0\xe6\xe5\xed\xe8\xe5! \xcf\xf0\xe0\xe2\xe8\xeb\xfc"
-                          "\xed\xee 12, \xe0 \xed\xe5 11!\r\n"
-                          "\xc2\xe0\xf1\xff :> 17.12.2026 09:10:11\n"
-                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"5\"\r"
-                          "a\"b :> 18.12.2026 10:00:00\r\n"
-                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"1\"\r\n"
-                          "   \xcf\xee\xe1\xe5\xe4\xe0! \xc2\xf1\xe5\xe3\xee \"2"));
-    const QByteArray before = ReadBytes(history);
-
-    const Finished finished = Run(program, {QStringLiteral("--progress"), table});
+    ProgramCopy copy;
+    MakeCopy(copy);
+    const Finished finished = Run(copy.program, {QStringLiteral("--progress"), table});
     QCOMPARE(finished.err, QByteArray());
     QCOMPARE(finished.out, csv);
     QCOMPARE(finished.exitCode, 0);
-    QCOMPARE(ReadBytes(history), before);
-    QStringList entries = Entries(folder.path());
-    entries.sort();
-    QStringList expected{QStringLiteral("sochtilka"), QStringLiteral("История.txt")};
-    expected.sort();
-    QCOMPARE(entries, expected);
+    CheckUntouched(copy);
+}
+
+void TestCommandLine::savesFiguresWithoutDisplay() {
+    ProgramCopy copy;
+    MakeCopy(copy);
+    QTemporaryDir out;
+    const QString workbook = out.filePath(QStringLiteral("успехи.xlsx"));
+    const QString report = out.filePath(QStringLiteral("отчёт ✓.pdf"));
+    // Qt wants a runtime folder of the session's own, as a desktop gives it; none is a warning.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const auto run = [&](const QStringList& arguments) {
+        return Run(copy.program, QStringList{QStringLiteral("--progress")} + arguments, {},
+                   environment);
+    };
+
+    Finished finished = run({QStringLiteral("--save=") + workbook});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.out, QByteArray());
+    QCOMPARE(finished.exitCode, 0);
+    QVERIFY(ReadBytes(workbook).startsWith("PK\x03\x04"));
+
+    finished = run({QStringLiteral("--pdf=") + report});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.exitCode, 0);
+    QVERIFY(ReadBytes(report).startsWith("%PDF-"));
+#ifndef Q_OS_WIN
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SOCH_READ_WORKBOOK), workbook});
+    reader.waitForFinished(-1);
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+    QCOMPARE(sheets.size(), 3);
+    QStringList players;
+    for (const QJsonValue& row : sheets[1]["rows"].toArray()) {
+        players << row[0]["value"].toString();
+    }
+    QCOMPARE(players, (QStringList{"Игрок", "Игрок", "Вася", "Ив, \"Ан\"", "Вася", "a\"b"}));
+
+    const auto pdf = [](const QString& tool, const QString& path) {
+        QProcess process;
+        process.start(
+            tool, tool == QStringLiteral("pdftotext") ? QStringList{path, "-"} : QStringList{path});
+        process.waitForFinished(-1);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    // A page for each player with a game.
+    QVERIFY(pdf(QStringLiteral("pdfinfo"), report).contains(QStringLiteral("Pages:           4")));
+    // The name as the player would type it.
+    finished = run({QStringLiteral("--pdf=") + report, QStringLiteral("--player= вася")});
+    QCOMPARE(finished.err, QByteArray());
+    QCOMPARE(finished.exitCode, 0);
+    QVERIFY(pdf(QStringLiteral("pdfinfo"), report).contains(QStringLiteral("Pages:           1")));
+    QVERIFY(pdf(QStringLiteral("pdftotext"), report)
+                .simplified()
+                .contains(QStringLiteral("Вася Игры с 15.12.2026 по 17.12.2026, 2 запуска игры.")));
+#endif
+
+    const QString none = out.filePath(QStringLiteral("никто.pdf"));
+    finished = run({QStringLiteral("--pdf=") + none, QStringLiteral("--player=Нет такого")});
+    QCOMPARE(finished.err, QByteArray("sochtilka: в истории нет игрока «Нет такого»\n"));
+    QCOMPARE(finished.exitCode, 1);
+    QVERIFY(!QFile::exists(none));
+
+    const QString nowhere = out.filePath(QStringLiteral("нет такой папки/успехи.xlsx"));
+    finished = run({QStringLiteral("--save=") + nowhere});
+    QCOMPARE(finished.err, "sochtilka: не удалось записать таблицу в «" + nowhere.toUtf8() + "»\n");
+    QCOMPARE(finished.exitCode, 1);
+    QCOMPARE(Entries(out.path()),
+             (QStringList{QStringLiteral("отчёт ✓.pdf"), QStringLiteral("успехи.xlsx")}));
+    CheckUntouched(copy);
 }
 
 void TestCommandLine::writesFiguresOfManyHistories_data() {
@@ -423,6 +577,57 @@ void TestCommandLine::tellsWhatItCouldNotRead() {
                                       "Маша,2026-12-01 10:00:00,4,2\r\n"
                                       "Петя,2026-12-01 11:00:00,1,1\r\n"));
     QCOMPARE(finished.exitCode, 1);
+#endif
+}
+
+void TestCommandLine::savesFiguresOfManyHistories() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stick = folder.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(stick));
+    historystick::Make(stick);
+    const QString workbook = folder.filePath(QStringLiteral("класс.xlsx"));
+    const QString report = folder.filePath(QStringLiteral("маша.pdf"));
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = WithoutDisplay();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--save=") + workbook},
+          QStringList{QStringLiteral("--pdf=") + report, QStringLiteral("--player=Маша")}}) {
+        const Finished finished =
+            Run(QStringLiteral(SOCH_PROGRAM),
+                QStringList{QStringLiteral("--progress")} + arguments + QStringList{stick}, {},
+                environment);
+        QCOMPARE(finished.err, QByteArray());
+        QCOMPARE(finished.exitCode, 0);
+    }
+    QVERIFY(ReadBytes(workbook).startsWith("PK\x03\x04"));
+    QVERIFY(ReadBytes(report).startsWith("%PDF-"));
+#ifndef Q_OS_WIN
+    // Each row names its history by its path in the stick, the copies counted once.
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SOCH_READ_WORKBOOK), workbook});
+    reader.waitForFinished(-1);
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+    QCOMPARE(sheets.size(), 3);
+    QStringList rows;
+    for (const QJsonValue& row : sheets[1]["rows"].toArray()) {
+        rows << row[0]["value"].toString() + u',' + row[4]["value"].toString();
+    }
+    QCOMPARE(rows, (QStringList{"Игрок,История", "маша,Класс-1/История.txt",
+                                "Петя,Класс-1/История.txt", "Игрок,Класс-2/ИСТОРИЯ.TXT",
+                                "маша,Класс-2/ИСТОРИЯ.TXT", "маша,Класс-2/ИСТОРИЯ.TXT",
+                                "маша,Класс-2/ИСТОРИЯ.TXT", "Игрок,Класс-2/ИСТОРИЯ.TXT",
+                                "Игрок,ручная/История.txt", "Петя,ручная/История.txt",
+                                "Вася,ручная/История.txt", "Петя,ручная/История.txt"}));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY2(words.contains(QStringLiteral("Игры с 01.12.2026 по 04.12.2026, 4 запуска игры.")),
+             qPrintable(words));
 #endif
 }
 

@@ -1,18 +1,24 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "progress/progresschart.h"
 #include "progress/progresstexts.h"
 #include "progress/progresswindow.h"
+#include "tests/support/figuresof.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/historystick.h"
 #include "textfiles/cp1251.h"
 
@@ -24,6 +30,8 @@ private slots:
     void showsTheLastPlayerFirst();
     void listChoosesThePlayer();
     void saysWhenThereIsNothing();
+    void savesWhereThePlayerPicks();
+    void saysWhenItCannotSave();
     void showsManyHistories();
     void opensHistoriesFromTheKeyboard_data();
     void opensHistoriesFromTheKeyboard();
@@ -34,16 +42,6 @@ private slots:
 };
 
 namespace {
-
-HistoryFigures FiguresOf(std::initializer_list<const char*> utf8Lines) {
-    HistoryReader reader;
-    for (const char* line : utf8Lines) {
-        std::string bytes;
-        Utf8ToCp1251(line, bytes);
-        reader.Take(bytes);
-    }
-    return std::move(reader).Finish();
-}
 
 const HistoryFigures kHistory = FiguresOf({
     "Петя :> 01.12.2026 10:00:00",
@@ -58,6 +56,44 @@ const HistoryFigures kHistory = FiguresOf({
     "   Победа! Всего \"5\"",
     "   Победа! Всего \"7\"",
 });
+
+// Answers the file dialog that opens next with path, after what; the file name it offered goes
+// to offered.
+void AnswerFileDialog(const QString& path, QString* offered,
+                      const std::function<void()>& what = {}) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        *offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->selectFile(path);
+        if (what) {
+            what();
+        }
+        // QFileDialog's own accept, which QDialog's makes public.
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// The text of the next message box, which is closed as soon as it shows.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        look_.setInterval(0);
+        QObject::connect(&look_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text_ = box->text();
+                box->close();
+                look_.stop();
+            }
+        });
+        look_.start();
+    }
+    QString text() const { return text_; }
+
+private:
+    QTimer look_;
+    QString text_;
+};
 
 HistoriesRead HistoriesIn(const QStringList& paths) {
     std::vector<std::string> native;
@@ -124,9 +160,78 @@ void TestProgressWindow::saysWhenThereIsNothing() {
     for (const bool unread : {false, true}) {
         ProgressWindow window(HistoryFigures{}, unread);
         QCOMPARE(window.players->count(), 0);
+        QVERIFY(!window.saveTable->isEnabled());
+        QVERIFY(!window.saveReport->isEnabled());
         QCOMPARE(window.advice->text(), unread
                                             ? QStringLiteral("Историю игр не удалось прочитать.")
                                             : QStringLiteral("В истории пока нет ни одной игры."));
+    }
+}
+
+void TestProgressWindow::savesWhereThePlayerPicks() {
+    ProgressWindow window(kHistory, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.saveTable->isEnabled());
+    QVERIFY(window.saveReport->isEnabled());
+    QTemporaryDir folder;
+    QString offered;
+
+    // A name typed without its ending gets it.
+    AnswerFileDialog(folder.filePath(QStringLiteral("успехи")), &offered);
+    window.saveTable->click();
+    QCOMPARE(offered, QStringLiteral("Успехи.xlsx"));
+    QVERIFY(ReadBytes(folder.filePath(QStringLiteral("успехи.xlsx"))).startsWith("PK\x03\x04"));
+
+    // The report is the chosen player's.
+    AnswerFileDialog(folder.filePath(QStringLiteral("отчёт.pdf")), &offered);
+    window.saveReport->click();
+    QCOMPARE(offered, QStringLiteral("Успехи — Вася.pdf"));
+    const QString report = folder.filePath(QStringLiteral("отчёт.pdf"));
+    QVERIFY(ReadBytes(report).startsWith("%PDF-"));
+#ifndef Q_OS_WIN
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                .simplified()
+                .contains(QStringLiteral("Вася Игры с 14.12.2026 по 15.12.2026")));
+#endif
+
+    // The next dialog opens where the last file went; cancelled, it saves nothing.
+    QTimer::singleShot(0, [&folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        dialog->reject();
+    });
+    window.saveTable->click();
+    QCOMPARE(Entries(folder.path()),
+             (QStringList{QStringLiteral("отчёт.pdf"), QStringLiteral("успехи.xlsx")}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestProgressWindow::saysWhenItCannotSave() {
+    ProgressWindow window(kHistory, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTemporaryDir folder;
+    const QString gone = folder.filePath(QStringLiteral("флешка"));
+    QVERIFY(QDir().mkpath(gone));
+    for (QPushButton* button : {window.saveTable, window.saveReport}) {
+        QString offered;
+        const QString path = gone + QStringLiteral("/успехи");
+        // The folder goes (a stick pulled out) after the file was chosen in it.
+        AnswerFileDialog(path, &offered, [&] { QDir(gone).removeRecursively(); });
+        const MessageBoxWatch box;
+        button->click();
+        const QString what =
+            button == window.saveTable ? QStringLiteral("Таблицу") : QStringLiteral("Отчёт");
+        const QString suffix =
+            button == window.saveTable ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
+        QCOMPARE(box.text(), QStringLiteral("%1 не удалось сохранить в «%2».")
+                                 .arg(what, QDir::toNativeSeparators(path + suffix)));
+        QVERIFY(QDir().mkpath(gone));
     }
 }
 

@@ -34,6 +34,15 @@ void ChooseWindowSystem(const QString& desktopEntryId) {
     QGuiApplication::setDesktopFileName(desktopEntryId);
 }
 
+void ChooseNoWindowSystem() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+        qputenv("QT_QPA_FONTDIR", qgetenv("SystemRoot") + "\\Fonts");
+    }
+#endif
+}
+
 void FlushWindowSystem() {
     x11::Flush();
 }

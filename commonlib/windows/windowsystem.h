@@ -17,6 +17,11 @@ QByteArray ChoosePlatform(const QByteArray& forced, bool xDisplay, bool waylandD
 // windows' app id, for the application object that is about to be made.
 void ChooseWindowSystem(const QString& desktopEntryId);
 
+// For a task that draws without showing anything (a report): Qt's offscreen platform, which needs
+// no display, whatever was forced. On Windows it reads the fonts of one folder: the system's own,
+// unless QT_QPA_FONTDIR names another.
+void ChooseNoWindowSystem();
+
 // Sends the requests made so far (a window's opacity, for one) to the window system at once. On
 // X11 a request waits in the connection's buffer until something else flushes it: the splash's
 // fade, a request every 5 ms and nothing else to draw, would reach the screen in a few jumps and
