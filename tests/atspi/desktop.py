@@ -5,6 +5,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 LIMIT_S = 60
@@ -85,3 +86,32 @@ def stop(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def in_own_session(play, environment=None, keep=None):
+    """Runs play(folder, *arguments) in a D-Bus session of its own, which starts the accessibility
+    bus, with a scratch folder for a home and the XDG folders: every service the session starts
+    keeps its sockets and files there, so that runs of one account side by side never meet on one
+    bus. The script runs itself again inside the session; environment adds to what it is given.
+    On a failure the folder is kept when it holds the file named keep, and the run says where."""
+    if len(sys.argv) >= 3 and sys.argv[1] == "--in-session":
+        play(sys.argv[2], *sys.argv[3:])
+        return
+    folder = tempfile.mkdtemp()
+    try:
+        session = dict(os.environ, HOME=folder, GSETTINGS_BACKEND="memory", **(environment or {}))
+        for name in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]:
+            session[name] = os.path.join(folder, name.lower())
+            os.makedirs(session[name], mode=0o700)
+        for name in ["DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY"]:
+            session.pop(name, None)
+        result = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]),
+             "--in-session", folder] + sys.argv[1:], env=session)
+        if result.returncode != 0 and keep and os.path.exists(os.path.join(folder, keep)):
+            print("The run's files are kept in", folder)
+            folder = None
+        sys.exit(result.returncode)
+    finally:
+        if folder:
+            shutil.rmtree(folder, ignore_errors=True)

@@ -1,23 +1,21 @@
 #!/usr/bin/python3
 """What a screen reader gets of the game through AT-SPI, the Linux desktop's accessibility bus.
 
-Run inside a D-Bus session of its own (dbus-run-session), which starts the accessibility bus when
-the game first asks for it. The game plays on a private Xvfb; the test reads the accessible tree
-with pyatspi, as Orca does: the name prompt's field by its label, what was typed into it as the
+Run in a D-Bus session and a scratch home of its own (desktop.in_own_session), which starts the
+accessibility bus when the game first asks for it. The game plays on a private Xvfb; the test reads
+the accessible tree with pyatspi, as Orca does: the name prompt's field by its label, what was typed into it as the
 text-changed events tell it (the typed letters, never the mask's "_"), and the grid's welcome.
 Every wait is for a state or an event, with a generous limit.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 from gi.repository import GLib
 
-from desktop import LIMIT_S, copy_game, fail, start_xvfb, wait_for
+from desktop import LIMIT_S, copy_game, fail, in_own_session, start_xvfb, wait_for
 
 NAME_PROMPT = "Ввод имени"
 NAME_FIELD = "В поле ввода введите Ваше имя"
@@ -54,10 +52,8 @@ def find(application, role, name):
     return None
 
 
-def main():
-    game_program = sys.argv[1]
+def play(folder, game_program):
     server, display = start_xvfb()
-    folder = tempfile.mkdtemp()
     game = None
     try:
         environment = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
@@ -132,7 +128,10 @@ def main():
             game.wait()
         server.terminate()
         server.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    in_own_session(play)
 
 
 if __name__ == "__main__":

@@ -2,22 +2,19 @@
 """Qt's own texts in Russian wherever the player lives: the answer box's context menu, which Qt
 makes, read through AT-SPI under an English locale (LANG=en_US.UTF-8).
 
-Run inside a D-Bus session of its own (dbus-run-session), as tst_atspi.py is. The game plays on a
-private Xvfb under openbox, with a settings file that shows the cubes for a second; the menu is
-opened from the keyboard (the Menu key) in the answer box, and its items are read as a screen
-reader reads them. Every wait is for a state of the accessible tree or for an event, with a
+Run in a D-Bus session of its own, as tst_atspi.py is. The game plays on a private Xvfb under
+openbox, with a settings file that shows the cubes for a second; the menu is opened from the
+keyboard (the Menu key) in the answer box, and its items are read as a screen reader reads them. Every wait is for a state of the accessible tree or for an event, with a
 generous limit.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 import pyatspi
 from gi.repository import GLib
 
-from desktop import LIMIT_S, copy_game, fail, start_openbox, start_xvfb, stop, wait_for
+from desktop import LIMIT_S, copy_game, fail, in_own_session, start_openbox, start_xvfb, stop, wait_for
 
 NAME_FIELD = "В поле ввода введите Ваше имя"
 QUESTION = "Сколько кубиков было на игровом поле?"
@@ -74,9 +71,7 @@ def menu_shown_by(key):
     return items
 
 
-def main():
-    game_program = sys.argv[1]
-    folder = tempfile.mkdtemp()
+def play(folder, game_program):
     server, display = start_xvfb()
     manager = game = None
     try:
@@ -114,7 +109,10 @@ def main():
     finally:
         for process in (game, manager, server):
             stop(process)
-        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    in_own_session(play)
 
 
 if __name__ == "__main__":

@@ -13,14 +13,12 @@ Usage: tst_orca.py <the game's program>
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-from desktop import LIMIT_S, copy_game, fail, start_openbox, start_xvfb, stop
+from desktop import LIMIT_S, copy_game, fail, in_own_session, start_openbox, start_xvfb, stop
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SETTINGS = ["dlinax=5", "dlinay=5", "tim=3000", "legko=1"]
@@ -177,29 +175,7 @@ def play(folder, game_program):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--in-session":
-        play(sys.argv[2], sys.argv[3])
-        return
-    folder = tempfile.mkdtemp()
-    try:
-        # Everything the run starts, D-Bus's services among it, keeps its files in the folder.
-        environment = dict(os.environ, HOME=folder, GSETTINGS_BACKEND="memory",
-                           LANG="C.UTF-8", LANGUAGE="", LC_ALL="")
-        for name in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"]:
-            environment[name] = os.path.join(folder, name.lower())
-            os.makedirs(environment[name], mode=0o700)
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        environment.pop("AT_SPI_BUS_ADDRESS", None)
-        result = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-             "--in-session", folder, sys.argv[1]], env=environment)
-        if result.returncode != 0 and os.path.exists(os.path.join(folder, "orca.log")):
-            print("Orca's log is kept in", folder)
-            folder = None
-        sys.exit(result.returncode)
-    finally:
-        if folder:
-            shutil.rmtree(folder, ignore_errors=True)
+    in_own_session(play, {"LANG": "C.UTF-8", "LANGUAGE": "", "LC_ALL": ""}, keep="orca.log")
 
 
 if __name__ == "__main__":
