@@ -159,8 +159,9 @@ Command ReadCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-    return "Использование: sochtilka [ПАРАМЕТР]... [--progress [--csv[=ВИД] | --save=ФАЙЛ.xlsx |\n"
-           "                           --pdf=ФАЙЛ.pdf [--player=ИМЯ]] [ПУТЬ]...]\n"
+    return "Использование: sochtilka [ПАРАМЕТР]...\n"
+           "  или:  sochtilka --progress [--csv[=ВИД] | --save=ФАЙЛ.xlsx |\n"
+           "                  --pdf=ФАЙЛ.pdf [--player=ИМЯ]] [ПУТЬ]...\n"
            "Игра «Сочтилка»: сосчитайте кубики, пока они не исчезли.\n"
            "\n"
            "  (без параметров)     играть\n"
@@ -176,7 +177,8 @@ std::string HelpText() {
            "                       вывести в CSV итоги каждого игрока по времени показа\n"
            "                       и числу кубиков (tim пуст, где время не записано):\n"
            "                       player,tim,cubes,games,wins,too_few,too_many\n"
-           "                       Если историй больше одной, в конце строки стоит её источник.\n"
+           "                       Если историй больше одной, в конце строки стоит\n"
+           "                       её источник.\n"
            "  --progress --save=ФАЙЛ.xlsx\n"
            "                       сохранить итоги книгой для электронных таблиц\n"
            "  --progress --pdf=ФАЙЛ.pdf [--player=ИМЯ]\n"

@@ -220,11 +220,13 @@ void TestCommandLine::reads() {
     QCOMPARE(read, paths);
 }
 
-// Every line of the help in Russian, as the windows are.
+// Every line of the help in Russian, as the windows are, and within a console's 80 columns,
+// which would break a longer one anywhere.
 void TestCommandLine::helpIsRussian() {
     const QString help = QString::fromStdString(HelpText());
     for (const QString& line : help.split(u'\n', Qt::SkipEmptyParts)) {
         QVERIFY2(SaysItInRussian(line), qPrintable(line));
+        QVERIFY2(line.size() < 80, qPrintable(line));
     }
 }
 
