@@ -79,9 +79,9 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     author->CloseButton = new QPushButton(form);
     author->CloseTimer = new QTimer(qApp);
 
-    // No system menu on this one.
-    form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
-    AskForTitleBar(form);
+    // A close box alone in its title bar.
+    form->setWindowFlags(kFixedDialogFlags);
+    AskForTitleBar(form, WindowMenu::None);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
     author->Photo->resize(picture.deviceIndependentSize().toSize());

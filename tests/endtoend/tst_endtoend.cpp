@@ -132,8 +132,10 @@ struct TitleBar {
     unsigned long functions;
     unsigned long decorations;
 };
-// Moving and closing; a border, the caption and the system menu.
-constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8 | 0x10};
+// Moving and closing; a border, the caption and the window menu.
+constexpr TitleBar kCloseBoxAndMenu{0x4 | 0x20, 0x2 | 0x8 | 0x10};
+// The same without the window menu: the close box alone in the title bar.
+constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8};
 // The same and minimising, with its box.
 constexpr TitleBar kMinimiseAndClose{0x4 | 0x8 | 0x20, 0x2 | 0x8 | 0x10 | 0x20};
 
@@ -747,7 +749,7 @@ void TestEndToEnd::titleBarsAsAsked() {
         QVERIFY(player.PressInGame({key}));
         QVERIFY2(player.WaitForWindow(title), qPrintable(key + QStringLiteral(" showed nothing")));
         const auto dialog = player.Window(title);
-        problem = TitleBarProblem(*dialog, kCloseBoxOnly, game->id);
+        problem = TitleBarProblem(*dialog, kCloseBoxAndMenu, game->id);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(game->outer().contains(dialog->outer().center()),
                  qPrintable(title + QStringLiteral(" is not over the game window")));
