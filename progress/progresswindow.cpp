@@ -1,5 +1,6 @@
 #include "progress/progresswindow.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -14,7 +15,7 @@
 #include "windows/windowhabits.h"
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
-    : QDialog(parent), figures_(std::move(figures)) {
+    : QWidget(parent, Qt::Window), figures_(std::move(figures)) {
     setWindowTitle(QStringLiteral("Успехи"));
     setFont(PixelFont(13));
 
@@ -56,6 +57,13 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
         players->setCurrentRow(static_cast<int>(figures_.runs.back().player));
     }
     players->setFocus();
+
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                         QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    CentreOnScreen(this);
 }
 
 void ProgressWindow::ShowPlayer(int index) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include <QWidget>
 
 #include "history/historyfigures.h"
 
@@ -9,9 +9,10 @@ class QListWidget;
 class QScrollArea;
 class ProgressChart;
 
-// «Успехи»: a player's figures read from the history. The list of players takes the focus and
-// shows the last player at first; Escape closes the window.
-class ProgressWindow : public QDialog {
+// «Успехи»: a player's figures read from the history, in a window of its own, which a task bar
+// shows beside the game's. The list of players takes the focus and shows the last player at first;
+// Escape, Ctrl+W and Ctrl+Q close the window.
+class ProgressWindow : public QWidget {
     Q_OBJECT
 
 public:

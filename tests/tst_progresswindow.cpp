@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "progress/progresschart.h"
 #include "progress/progresstexts.h"
@@ -18,6 +19,8 @@ private slots:
     void showsTheLastPlayerFirst();
     void listChoosesThePlayer();
     void saysWhenThereIsNothing();
+    void aWindowOfItsOwn_data();
+    void aWindowOfItsOwn();
     void countedWords_data();
     void countedWords();
 };
@@ -107,6 +110,28 @@ void TestProgressWindow::saysWhenThereIsNothing() {
                                             ? QStringLiteral("Историю игр не удалось прочитать.")
                                             : QStringLiteral("В истории пока нет ни одной игры."));
     }
+}
+
+void TestProgressWindow::aWindowOfItsOwn_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q);
+}
+
+// Not a dialog that belongs to some other window: one that a task bar shows and minimises, with
+// the keys that close such a window.
+void TestProgressWindow::aWindowOfItsOwn() {
+    QFETCH(QKeySequence, keys);
+    ProgressWindow window(kHistory, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.windowType(), Qt::Window);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(window.windowHandle()->transientParent(), nullptr);
+
+    QTest::keySequence(window.players, keys);
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestProgressWindow::countedWords_data() {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef SOCH_HAVE_XCB
 #include <poll.h>
@@ -306,6 +307,18 @@ void FinishCentredMapping(QWidget* window) {
     serverHeld = false;
 }
 
+bool SetWindowClass(QWindow* window, const QByteArray& instance, const QByteArray& windowClass) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return false;
+    }
+    const QByteArray value = instance + '\0' + windowClass + '\0';
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, std::uint32_t(value.size()),
+                        value.constData());
+    return true;
+}
+
 #else
 
 bool Connected() {
@@ -335,6 +348,10 @@ bool StartCentredMapping() {
 }
 
 void FinishCentredMapping(QWidget*) {}
+
+bool SetWindowClass(QWindow*, const QByteArray&, const QByteArray&) {
+    return false;
+}
 
 #endif
 

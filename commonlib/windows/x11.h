@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 class QWidget;
+class QWindow;
 
 // What the program asks of an X server itself, beside what Qt does: the one place that holds xcb
 // calls. Where the window system is not X11 (Windows, Wayland, the offscreen platform) each call
@@ -45,5 +47,9 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window, int limitMs);
 // in them. Both are cheap: the server is held for a moment and the round trip to read the hints.
 bool StartCentredMapping();
 void FinishCentredMapping(QWidget* window);
+
+// Names the X window's class (WM_CLASS: the instance's name, then the class), which desktops
+// match with a menu entry's StartupWMClass. Both are Latin-1, as the property's type says.
+bool SetWindowClass(QWindow* window, const QByteArray& instance, const QByteArray& windowClass);
 
 }  // namespace x11
