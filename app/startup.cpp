@@ -69,6 +69,8 @@ void Program::MakeLaterWindows() {
 }
 
 void DressApplication() {
+    // The class that the menu entry names as its StartupWMClass.
+    NameWindowClass(QByteArrayLiteral("sochtilka"));
     UseClassicLook();
     SetApplicationTitle(QStringLiteral("Сочтилка"));
     LoadWindowFaces();

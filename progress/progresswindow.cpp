@@ -1,5 +1,6 @@
 #include "progress/progresswindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -36,14 +37,14 @@ constexpr QFileDialog::Options kChooser = QFileDialog::DontUseNativeDialog;
 }  // namespace
 
 ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* parent)
-    : QDialog(parent) {
+    : QWidget(parent, Qt::Window) {
     Build();
     Show(std::move(figures), nullptr,
          unread ? QStringLiteral("Историю игр не удалось прочитать.")
                 : QStringLiteral("В истории пока нет ни одной игры."));
 }
 
-ProgressWindow::ProgressWindow(HistoriesRead histories, QWidget* parent) : QDialog(parent) {
+ProgressWindow::ProgressWindow(HistoriesRead histories, QWidget* parent) : QWidget(parent, Qt::Window) {
     Build();
     ShowHistories(std::move(histories));
 }
@@ -102,6 +103,13 @@ void ProgressWindow::Build() {
     layout->addLayout(bottom);
 
     connect(players, &QListWidget::currentRowChanged, this, &ProgressWindow::ShowPlayer);
+
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                         QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    CentreOnScreen(this);
 }
 
 void ProgressWindow::Show(HistoryFigures figures, const std::vector<SearchProblem>* problems,

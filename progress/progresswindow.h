@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
+#include <QWidget>
 
 #include "history/historyfigures.h"
 #include "history/historysearch.h"
@@ -12,11 +12,12 @@ class QPushButton;
 class QScrollArea;
 class ProgressChart;
 
-// «Успехи»: a player's figures read from the history, or from histories the user opens. The list
-// of players takes the focus and shows the last player at first; Escape closes the window. The
-// figures of every player go to a workbook, the chosen player's to a one-page report, each where
-// the user picks.
-class ProgressWindow : public QDialog {
+// «Успехи»: a player's figures read from the history, or from histories the user opens, in a
+// window of its own, which a task bar shows beside the game's. The list of players takes the focus
+// and shows the last player at first; Escape, Ctrl+W and Ctrl+Q close the window. The figures of
+// every player go to a workbook, the chosen player's to a one-page report, each where the user
+// picks.
+class ProgressWindow : public QWidget {
     Q_OBJECT
 
 public:

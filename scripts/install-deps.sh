@@ -19,6 +19,7 @@ if [ "${1:-}" != play ]; then
         xvfb xdotool               # the game played end to end on a private X server
         libxdamage-dev             # ... its drawing on the screen followed as it happens
         openbox xcompmgr           # ... and under a window manager, with and without a compositor
+        mutter kwin-x11 kwin-style-breeze  # ... and where GNOME's and KDE's put the windows
         weston xwayland qt6-wayland  # ... and on a Wayland desktop, natively and through Xwayland
         qt6-gtk-platformtheme      # the windows under GNOME's dark scheme
         python3-pyatspi at-spi2-core dbus-daemon  # ... and as a screen reader gets them (AT-SPI)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <QWindow>
 
 #include "progress/progresschart.h"
 #include "progress/progresstexts.h"
@@ -37,6 +38,8 @@ private slots:
     void opensHistoriesFromTheKeyboard();
     void adviceTellsTheDisplayTime_data();
     void adviceTellsTheDisplayTime();
+    void aWindowOfItsOwn_data();
+    void aWindowOfItsOwn();
     void countedWords_data();
     void countedWords();
 };
@@ -395,6 +398,26 @@ void TestProgressWindow::adviceTellsTheDisplayTime() {
              qPrintable(window.advice->text()));
     QVERIFY2(window.advice->text().contains(time + QStringLiteral(", уровень сложности")),
              qPrintable(window.advice->text()));
+void TestProgressWindow::aWindowOfItsOwn_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q);
+}
+
+// Not a dialog that belongs to some other window: one that a task bar shows and minimises, with
+// the keys that close such a window.
+void TestProgressWindow::aWindowOfItsOwn() {
+    QFETCH(QKeySequence, keys);
+    ProgressWindow window(kHistory, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.windowType(), Qt::Window);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(window.windowHandle()->transientParent(), nullptr);
+
+    QTest::keySequence(window.players, keys);
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestProgressWindow::countedWords_data() {

@@ -45,6 +45,7 @@ private slots:
     void keepsItsCentreAndStaysOnTheScreen_data();
     void keepsItsCentreAndStaysOnTheScreen();
     void keepsTheCentreThePlayerMovedItTo();
+    void aWindowThePlayerMayResizeStaysPut();
 };
 
 void WindowPlacementTest::keepsItsCentreAndStaysOnTheScreen_data() {
@@ -103,6 +104,24 @@ void WindowPlacementTest::keepsTheCentreThePlayerMovedItTo() {
     // The centre it keeps is still the one the player chose.
     Resize(window, small);
     QTRY_COMPARE(window.frameGeometry().topLeft(), moved);
+}
+
+// Only a window whose size the program alone sets keeps its centre: one that the player may
+// resize by its edges stays where it is, whichever edge is dragged.
+void WindowPlacementTest::aWindowThePlayerMayResizeStaysPut() {
+    const QRect area = FreeArea();
+    const QSize small(area.width() / 4, area.height() / 4);
+    QWidget window;
+    window.resize(small);
+    CentreOnScreen(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.frameGeometry(), Expected(Place::Centre, window.frameGeometry().size()));
+
+    const QPoint placed = window.frameGeometry().topLeft();
+    window.resize(small * 2);
+    QTRY_COMPARE(window.size(), small * 2);
+    QCOMPARE(window.frameGeometry().topLeft(), placed);
 }
 
 QTEST_MAIN(WindowPlacementTest)

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 #include "windows/errorbox.h"
 #include "windows/screenpicture.h"
@@ -44,14 +44,6 @@ protected:
     }
 };
 
-// Some window systems tell a window's frame as soon as the window exists, X11 only once it has
-// been shown; an unknown frame counts as none.
-int FrameWidth(QWidget* window) {
-    window->winId();
-    const QMargins frame = window->windowHandle()->frameMargins();
-    return frame.left() + frame.right();
-}
-
 // The picture touches the client area's right edge and sets its height; the button and the text
 // share the strip left of it.
 void LayOut(tFotoAutor& author, int clientWidth) {
@@ -87,9 +79,9 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     author->CloseButton = new QPushButton(form);
     author->CloseTimer = new QTimer(qApp);
 
-    // No system menu on this one.
-    form->setWindowFlags(kFixedDialogFlags & ~Qt::WindowSystemMenuHint);
-    AskForTitleBar(form);
+    // A close box alone in its title bar.
+    form->setWindowFlags(kFixedDialogFlags);
+    AskForTitleBar(form, WindowMenu::None);
     form->setWindowTitle(kAuthorName);
     author->Photo->setPixmap(picture);
     author->Photo->resize(picture.deviceIndependentSize().toSize());
@@ -107,10 +99,10 @@ std::unique_ptr<tFotoAutor> tFotoAutor::BuildAuthor() {
     connect(author->CloseTimer, &QTimer::timeout, author.get(), &tFotoAutor::PollCloseKeys);
     author->CloseTimer->start(kKeyPollInterval);
 
-    // The outer width is fixed, so the client area is what the frame leaves of it, known on X11
-    // only once the window is on the screen.
-    CentreOnScreen(
-        form, [form, layout = author.get()] { LayOut(*layout, kOuterWidth - FrameWidth(form)); });
+    // The outer width is fixed, so the client area is what the frame leaves of it.
+    CentreOnScreen(form, [layout = author.get()](const QMargins& frame) {
+        LayOut(*layout, kOuterWidth - frame.left() - frame.right());
+    });
     return author;
 }
 

@@ -40,7 +40,7 @@ public:
     explicit tInputDialog(const QString& caption)
         : QDialog(nullptr, kFixedDialogFlags), metrics_(WindowFont()) {
         ActiveInputDialog = this;
-        AskForTitleBar(this);
+        AskForTitleBar(this, WindowMenu::None);
         setWindowTitle(TitleOr(caption));
         setFont(WindowFont());
     }

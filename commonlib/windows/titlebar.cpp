@@ -28,15 +28,56 @@ enum MotifDecorations : std::uint32_t {
     kMaximiseBox = 64
 };
 
+void WriteMotifHints(QWidget* window, WindowMenu menu) {
+    const auto hints = MotifHints(window->windowFlags(), menu);
+    x11::ReplaceProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", hints);
+}
+
+// The window that a newly shown window is opened from: the modal one, else the active one.
+QWindow* OpenedFrom(const QWidget* window) {
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr || owner == window) {
+        owner = QApplication::activeWindow();
+    }
+    return owner != nullptr && owner != window ? owner->window()->windowHandle() : nullptr;
+}
+
+class TitleBarHints : public QObject {
+public:
+    TitleBarHints(QWidget* window, WindowMenu menu) : QObject(window), menu_(menu) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent before the window is mapped, so the window manager reads the hints as it takes the
+        // window; its platform window exists by then.
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->windowType() == Qt::Dialog && window->parentWidget() == nullptr &&
+                window->windowHandle() != nullptr) {
+                window->windowHandle()->setTransientParent(OpenedFrom(window));
+            }
+            WriteMotifHints(window, menu_);
+        }
+        return false;
+    }
+
+private:
+    WindowMenu menu_;
+};
+
+}  // namespace
+
 // Qt writes these hints from the flags too, but offers resizing to every framed window, fixed or
 // not; the program's windows all keep their size.
-std::array<std::uint32_t, 5> MotifHints(Qt::WindowFlags flags) {
+std::array<std::uint32_t, 5> MotifHints(Qt::WindowFlags flags, WindowMenu menu) {
     if (flags.testFlag(Qt::FramelessWindowHint)) {
         return {kDecorations, 0, 0, 0, 0};
     }
     std::uint32_t functions = kMove;
     std::uint32_t decorations = kBorder | kTitle;
-    if (flags.testFlag(Qt::WindowSystemMenuHint)) {
+    if (flags.testFlag(Qt::WindowSystemMenuHint) && menu == WindowMenu::Offered) {
         decorations |= kMenu;
     }
     if (flags.testFlag(Qt::WindowMinimizeButtonHint)) {
@@ -53,42 +94,6 @@ std::array<std::uint32_t, 5> MotifHints(Qt::WindowFlags flags) {
     return {kFunctions | kDecorations, functions, decorations, 0, 0};
 }
 
-void WriteMotifHints(QWidget* window) {
-    const auto hints = MotifHints(window->windowFlags());
-    x11::ReplaceProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", hints);
-}
-
-// The window that a newly shown window is opened from: the modal one, else the active one.
-QWindow* OpenedFrom(const QWidget* window) {
-    QWidget* owner = QApplication::activeModalWidget();
-    if (owner == nullptr || owner == window) {
-        owner = QApplication::activeWindow();
-    }
-    return owner != nullptr && owner != window ? owner->window()->windowHandle() : nullptr;
-}
-
-class TitleBarHints : public QObject {
-public:
-    explicit TitleBarHints(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // Sent before the window is mapped, so the window manager reads the hints as it takes the
-        // window; its platform window exists by then.
-        if (event->type() == QEvent::Show && !event->spontaneous()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->windowType() == Qt::Dialog && window->parentWidget() == nullptr &&
-                window->windowHandle() != nullptr) {
-                window->windowHandle()->setTransientParent(OpenedFrom(window));
-            }
-            WriteMotifHints(window);
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-void AskForTitleBar(QWidget* window) {
-    new TitleBarHints(window);
+void AskForTitleBar(QWidget* window, WindowMenu menu) {
+    new TitleBarHints(window, menu);
 }

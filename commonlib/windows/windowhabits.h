@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <Qt>
 #include <functional>
 
@@ -16,12 +17,12 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Puts the whole window, its frame included, in the middle of the screen's free area, and keeps it
-// there: when its size changes it keeps its centre (or the one the player moved it to) and stays
-// inside the free area; a window larger than that shows its top-left corner, caption and menu. X11
-// tells a window's frame only once the window manager has put one around the shown window, so the
-// window is placed again when its frame becomes known or changes; first fitToFrame, if given, lets
-// the window take a size that depends on its frame.
-void CentreOnScreen(QWidget* window, std::function<void()> fitToFrame = {});
+// there: when its size changes (a window of fixed size, whose size only the program changes) it
+// keeps its centre (or the one the player moved it to) and stays inside the free area; a window
+// larger than that shows its top-left corner, caption and menu. The window is placed before the
+// window system shows it, with the frame it is about to get, so that it never moves once shown;
+// first fitToFrame, if given, lets the window take a size that depends on its frame.
+void CentreOnScreen(QWidget* window, std::function<void(const QMargins&)> fitToFrame = {});
 
 // The windows have no cancel key: the key that would reject a dialog is taken and does nothing.
 // True when the event was that key.

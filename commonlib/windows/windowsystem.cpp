@@ -1,7 +1,13 @@
 #include "windows/windowsystem.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "windows/x11.h"
 
@@ -41,6 +47,47 @@ void ChooseNoWindowSystem() {
         qputenv("QT_QPA_FONTDIR", qgetenv("SystemRoot") + "\\Fonts");
     }
 #endif
+}
+
+namespace {
+
+// Names each window's class as soon as Qt has made its native window, over what Qt wrote there.
+class WindowClassNamer : public QObject {
+public:
+    WindowClassNamer(QByteArray instance, QByteArray windowClass)
+        : QObject(qApp), instance_(std::move(instance)), class_(std::move(windowClass)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel()) {
+                x11::SetWindowClass(window, instance_, class_);
+            }
+        }
+        return false;
+    }
+
+private:
+    QByteArray instance_;
+    QByteArray class_;
+};
+
+bool IsLatin1(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+}  // namespace
+
+void NameWindowClass(const QByteArray& windowClass) {
+    if (!x11::Connected()) {
+        return;
+    }
+    const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+    const QByteArray instance =
+        !program.isEmpty() && IsLatin1(program) ? program.toLatin1() : windowClass;
+    qApp->installEventFilter(new WindowClassNamer(instance, windowClass));
 }
 
 void FlushWindowSystem() {

@@ -22,6 +22,13 @@ void ChooseWindowSystem(const QString& desktopEntryId);
 // unless QT_QPA_FONTDIR names another.
 void ChooseNoWindowSystem();
 
+// Gives every window that the program makes from now on the X11 window class (WM_CLASS) that its
+// menu entry names (StartupWMClass), by which desktops group the windows under the entry. Qt would
+// write the application's name, the Russian title, there: UTF-8 bytes in a Latin-1 property, which
+// every reader garbles. The class is Latin-1; the instance's name is the program file's, as Qt
+// takes it, where that is Latin-1 too.
+void NameWindowClass(const QByteArray& windowClass);
+
 // Sends the requests made so far (a window's opacity, for one) to the window system at once. On
 // X11 a request waits in the connection's buffer until something else flushes it: the splash's
 // fade, a request every 5 ms and nothing else to draw, would reach the screen in a few jumps and

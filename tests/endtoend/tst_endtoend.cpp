@@ -3,12 +3,12 @@
 // knows that it is being tested, so the real pauses (the splash's three seconds, the three-second
 // wait for the verdict) are waited out here: states with generous limits, changes (the fade's
 // steps) through the events the X server reports, which it keeps until they are read. The X server
-// is bare, or runs the window manager that ENDTOEND_WINDOW_MANAGER names (openbox, for one), and
-// beside it the compositing manager that ENDTOEND_COMPOSITOR names (xcompmgr, for one). With
-// ENDTOEND_WINDOWS_PROGRAM naming sochtilka.exe in the folder a Windows player unpacks, the
-// Windows program is played instead, under wine (its prefix as WINEPREFIX gives it); its files are
-// beside it, or in the folder ENDTOEND_WINDOWS_FILES names (the player's data folder of an
-// installed copy).
+// is bare, or runs the window manager that ENDTOEND_WINDOW_MANAGER names with its arguments
+// (openbox, or "mutter --x11"), and beside it the compositing manager that ENDTOEND_COMPOSITOR
+// names (xcompmgr, for one). With ENDTOEND_WINDOWS_PROGRAM naming sochtilka.exe in the folder a
+// Windows player unpacks, the Windows program is played instead, under wine (its prefix as
+// WINEPREFIX gives it); its files are beside it, or in the folder ENDTOEND_WINDOWS_FILES names (the
+// player's data folder of an installed copy).
 #include <pwd.h>
 #include <unistd.h>
 
@@ -134,8 +134,10 @@ struct TitleBar {
     unsigned long functions;
     unsigned long decorations;
 };
-// Moving and closing; a border, the caption and the system menu.
-constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8 | 0x10};
+// Moving and closing; a border, the caption and the window menu.
+constexpr TitleBar kCloseBoxAndMenu{0x4 | 0x20, 0x2 | 0x8 | 0x10};
+// The same without the window menu: the close box alone in the title bar.
+constexpr TitleBar kCloseBoxOnly{0x4 | 0x20, 0x2 | 0x8};
 // The same and minimising, with its box.
 constexpr TitleBar kMinimiseAndClose{0x4 | 0x8 | 0x20, 0x2 | 0x8 | 0x10 | 0x20};
 
@@ -163,7 +165,8 @@ public:
     // As another, unprivileged user when one is named (the tests run as root, whom permissions
     // do not stop).
     bool Start(const QString& user = {},
-               const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment()) {
+               const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment(),
+               const QStringList& arguments = {}) {
         process_.setProcessEnvironment(session_.Environment(base));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         if (!user.isEmpty()) {
@@ -179,7 +182,7 @@ public:
         } else if (!windowsProgram_.isEmpty()) {
             process_.start(kWine, {windowsProgram_});
         } else {
-            process_.start(launcher_, {});
+            process_.start(launcher_, arguments);
         }
         return process_.waitForStarted(kStartMs);
     }
@@ -369,6 +372,7 @@ private slots:
     void windowsStayOnTheScreen();
     void readOnlyInstall_data();
     void readOnlyInstall();
+    void windowsShowWhereTheyStay();
 
 private:
     // Installs the game under the prefix, as cmake --install does for a user; gives the launcher.
@@ -385,6 +389,9 @@ private:
                             const X11Session::TopWindow& game) const;
     // Kept for a look when ENDTOEND_SCREENSHOTS names a folder: the window with its frame.
     void KeepScreenshot(const X11Session::TopWindow& window, const QString& name) const;
+    // What is wrong with the window's class (WM_CLASS): the launcher's name, then the class that
+    // the installed menu entry names; an empty text when nothing is.
+    QString WindowClassProblem(const X11Session::TopWindow& window) const;
 
     // The Windows program, played under wine; empty for the Linux build.
     const QString windowsProgram_ = qEnvironmentVariable("ENDTOEND_WINDOWS_PROGRAM");
@@ -415,7 +422,8 @@ void TestEndToEnd::initTestCase() {
     const QString windowManager = qEnvironmentVariable("ENDTOEND_WINDOW_MANAGER");
     if (!windowManager.isEmpty()) {
         QVERIFY2(
-            !QStandardPaths::findExecutable(windowManager).isEmpty(),
+            !QStandardPaths::findExecutable(QProcess::splitCommand(windowManager).value(0))
+                 .isEmpty(),
             qPrintable(
                 QStringLiteral("%1 is missing: run scripts/install-deps.sh").arg(windowManager)));
         const QString wmProblem = session_.StartWindowManager(windowManager);
@@ -722,9 +730,21 @@ QString TestEndToEnd::MinimiseProblem(const X11Session::TopWindow& dialog,
 
 void TestEndToEnd::KeepScreenshot(const X11Session::TopWindow& window, const QString& name) const {
     const QString folder = qEnvironmentVariable("ENDTOEND_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        session_.Grab(window.outer()).save(folder + u'/' + name + QStringLiteral(".png"));
+    if (folder.isEmpty()) {
+        return;
     }
+    // Once the screen shows what the window has drawn: a compositor draws the screen a moment
+    // after the window.
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            const QImage picture = session_.GrabWindow(window.id);
+            return !picture.isNull() && session_.Grab(window.rect) == picture;
+        },
+        kEdgeMs);
+    if (!drawn) {
+        qWarning("the screen does not show «%s» as the window drew it", qPrintable(window.title));
+    }
+    session_.Grab(window.outer()).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 // Each window asks for its own title bar: the game window a minimise box and a close box, the
@@ -755,7 +775,7 @@ void TestEndToEnd::titleBarsAsAsked() {
         QVERIFY(player.PressInGame({key}));
         QVERIFY2(player.WaitForWindow(title), qPrintable(key + QStringLiteral(" showed nothing")));
         const auto dialog = player.Window(title);
-        problem = TitleBarProblem(*dialog, kCloseBoxOnly, game->id);
+        problem = TitleBarProblem(*dialog, kCloseBoxAndMenu, game->id);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(game->outer().contains(dialog->outer().center()),
                  qPrintable(title + QStringLiteral(" is not over the game window")));
@@ -1031,6 +1051,201 @@ void TestEndToEnd::readOnlyInstall() {
     QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
     QVERIFY2(player.Process().waitForFinished(kStartMs), "the program did not end");
     QCOMPARE(player.Process().exitCode(), 0);
+}
+
+QString TestEndToEnd::WindowClassProblem(const X11Session::TopWindow& window) const {
+    QFile entry(prefix_.filePath(
+        QStringLiteral(SOCH_INSTALL_DATADIR "/applications/" SOCH_APP_ID ".desktop")));
+    if (!entry.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("no menu entry at %1").arg(entry.fileName());
+    }
+    QByteArray startupClass;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("StartupWMClass=")) {
+            startupClass = line.mid(int(qstrlen("StartupWMClass=")));
+        }
+    }
+    const QByteArray expected =
+        QFileInfo(player_->Launcher()).fileName().toLatin1() + '\0' + startupClass + '\0';
+    const QByteArray windowClass = session_.Property8(window.id, "WM_CLASS");
+    if (startupClass.isEmpty() || windowClass != expected) {
+        return QStringLiteral("«%1» has the class %2, not %3 as the menu entry names it")
+            .arg(window.title, QString::fromLatin1(windowClass.toPercentEncoding()),
+                 QString::fromLatin1(expected.toPercentEncoding()));
+    }
+    return {};
+}
+
+// Every window, under whatever window manager the run has, shows with its frame in the middle of
+// the screen from the moment the X server shows it, and stays there: the server's own reports of
+// each top-level window's place, read in order however late, show no other place. Each asks for
+// its title bar: a close box alone for the name prompt and the author window, the window menu
+// too for the dialogs; each carries the class its menu entry names, in the bytes a Latin-1
+// property takes, also under LANG=C. «Успехи» is a window of its own (no owner), which can be
+// minimised and which Ctrl+W closes.
+void TestEndToEnd::windowsShowWhereTheyStay() {
+    if (!windowsProgram_.isEmpty()) {
+        QSKIP(
+            "Where the windows go and what they ask for are the Linux program's; Windows places "
+            "its own, tested under wine by windowsStayOnTheScreen");
+    }
+    if (!qEnvironmentVariableIsEmpty("ENDTOEND_COMPOSITOR")) {
+        QSKIP(
+            "A compositing manager beside the window manager places nothing: the run under the "
+            "window manager alone looks at where the windows show");
+    }
+    const QString windowManager = qEnvironmentVariable("ENDTOEND_WINDOW_MANAGER");
+    const QString desktop =
+        windowManager.isEmpty() ? QStringLiteral("bare") : QProcess::splitCommand(windowManager)[0];
+    const QString help = QStringLiteral("Справка по программе \"%1\"").arg(kTitle);
+    const QString author = QStringLiteral("Фома Кубиков");
+    const QString progress = QStringLiteral("Успехи");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANGUAGE"}) {
+        environment.remove(QString::fromLatin1(variable));
+    }
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    session_.WatchShowings();
+
+    Player player(session_, player_->Launcher());
+    QVERIFY(player.Start({}, environment));
+    QSet<qint64> programs{player.Process().processId()};
+    // Each window is looked at while it is up, so that the session can still tell whose it is,
+    // until the server has told that it shows whole (KWin frames a window a moment after it has
+    // mapped it).
+    const auto shows = [&](unsigned long window, qsizetype times) {
+        return QTest::qWaitFor(
+            [&] {
+                const QList<X11Session::Showing> showings = session_.Showings();
+                return std::count_if(showings.begin(), showings.end(), [&](const auto& showing) {
+                           return showing.window == window;
+                       }) >= times;
+            },
+            kStepMs);
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return player.Splash().has_value(); }, kStartMs), "no splash");
+    const unsigned long splash = player.Splash()->id;
+    QVERIFY2(shows(splash, 1), "the splash never showed whole");
+    QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
+    const auto game = player.Window(kTitle);
+    QVERIFY(game.has_value());
+    QVERIFY2(shows(game->id, 1), "the game window never showed whole");
+    for (const auto& [window, titleBar, owner] :
+         {std::tuple(*player.Window(kNamePrompt), kCloseBoxOnly, game->id),
+          std::tuple(*game, kMinimiseAndClose, 0ul)}) {
+        QString problem = TitleBarProblem(window, titleBar, owner);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = WindowClassProblem(window);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QVERIFY2(shows(player.Window(kNamePrompt)->id, 1), "the name prompt never showed whole");
+    KeepScreenshot(*player.Window(kNamePrompt), desktop + QStringLiteral("-prompt"));
+    QVERIFY(player.AnswerNamePrompt(QStringLiteral("Ira")));
+    KeepScreenshot(*player.Window(kTitle), desktop + QStringLiteral("-game"));
+
+    // Each dialog, shown from its key and closed by its close box; then the author window, which
+    // the hidden sequence opens: its fifteen keys held down together count in one step.
+    const QStringList sequence{QStringLiteral("shift+s"), QStringLiteral("o"), QStringLiteral("c"),
+                               QStringLiteral("h"),       QStringLiteral("t"), QStringLiteral("i"),
+                               QStringLiteral("k"),       QStringLiteral("3"), QStringLiteral("1"),
+                               QStringLiteral("4"),       QStringLiteral("5"), QStringLiteral("9"),
+                               QStringLiteral("2"),       QStringLiteral("6")};
+    for (const auto& [keys, title, titleBar] :
+         {std::tuple(QStringList{QStringLiteral("F5")}, kSettingsDialog, kCloseBoxAndMenu),
+          std::tuple(QStringList{QStringLiteral("F1")}, help, kCloseBoxAndMenu),
+          std::tuple(sequence, author, kCloseBoxOnly)}) {
+        if (keys.size() == 1) {
+            QVERIFY(player.PressInGame(keys));
+        } else {
+            QVERIFY(session_.Focus(game->id) && session_.HoldKeys(keys));
+        }
+        const bool shown = player.WaitForWindow(title);
+        QVERIFY(keys.size() == 1 || session_.ReleaseKeys(keys));
+        QVERIFY2(shown, qPrintable(title + QStringLiteral(" did not show")));
+        const auto window = player.Window(title);
+        QString problem = TitleBarProblem(*window, titleBar, game->id);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = WindowClassProblem(*window);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (title == author) {
+            // Its width is the outer one, whatever frame the window manager gives it.
+            QCOMPARE(window->outer().width(), 400);
+        }
+        QVERIFY2(shows(window->id, 1), qPrintable(title + QStringLiteral(" never showed whole")));
+        KeepScreenshot(*window,
+                       desktop + u'-' + (keys.size() == 1 ? keys[0] : QStringLiteral("author")));
+        QVERIFY(session_.RequestClose(window->id));
+        QVERIFY2(player.WaitUntilGone(title), qPrintable(title + QStringLiteral(" stays")));
+    }
+    QVERIFY(player.PressInGame({QStringLiteral("alt+F4")}));
+    QVERIFY2(QTest::qWaitFor([&] { return player.Splash().has_value(); }, kStartMs),
+             "the splash did not come back");
+    QVERIFY2(shows(splash, 2), "the splash never showed whole again");
+    QVERIFY2(player.Process().waitForFinished(kStartMs), "the program did not end");
+
+    Player figures(session_, player_->Launcher());
+    QVERIFY(figures.Start({}, environment, {QStringLiteral("--progress")}));
+    programs.insert(figures.Process().processId());
+    QVERIFY2(figures.WaitForWindow(progress, kStartMs), "no window «Успехи»");
+    const auto window = figures.Window(progress);
+    QString problem = WindowClassProblem(*window);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(session_.Property32(window->id, "WM_TRANSIENT_FOR").isEmpty(),
+             "«Успехи» belongs to another window");
+    if (!windowManager.isEmpty()) {
+        QStringList actions;
+        for (unsigned long atom : session_.Property32(window->id, "_NET_WM_ALLOWED_ACTIONS")) {
+            actions.append(session_.AtomName(atom));
+        }
+        QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")),
+                 qPrintable(QStringLiteral("«Успехи» cannot be minimised: ") + actions.join(u' ')));
+    }
+    QVERIFY2(shows(window->id, 1), "«Успехи» never showed whole");
+    KeepScreenshot(*window, desktop + QStringLiteral("-progress"));
+    QVERIFY(session_.Focus(window->id) && session_.PressKeys({QStringLiteral("ctrl+w")}));
+    QVERIFY2(figures.Process().waitForFinished(kStartMs), "Ctrl+W did not close «Успехи»");
+    QCOMPARE(figures.Process().exitCode(), 0);
+
+    const QPointF screenCentre = QRectF(QPointF(0, 0), kScreen).center();
+    QMap<QString, int> shown;
+    for (const X11Session::Showing& showing : session_.Showings()) {
+        if (!programs.contains(showing.pid)) {
+            continue;
+        }
+        ++shown[showing.title];
+        const QPointF off = QRectF(showing.places.first()).center() - screenCentre;
+        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                 qPrintable(QStringLiteral("«%1» first showed with its frame at %2, %3 %4 x %5, "
+                                           "off the centre by %6, %7")
+                                .arg(showing.title)
+                                .arg(showing.places.first().x())
+                                .arg(showing.places.first().y())
+                                .arg(showing.places.first().width())
+                                .arg(showing.places.first().height())
+                                .arg(off.x())
+                                .arg(off.y())));
+        QStringList places;
+        for (const QRect& place : showing.places) {
+            places.append(QStringLiteral("%1, %2 %3 x %4")
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height()));
+        }
+        QVERIFY2(
+            showing.places.size() == 1,
+            qPrintable(QStringLiteral("«%1» moved: %2").arg(showing.title, places.join(u" → "))));
+    }
+    // The splash twice and the game window; every other window once.
+    for (const auto& [title, times] :
+         {std::pair(kTitle, 3), std::pair(kNamePrompt, 1), std::pair(kSettingsDialog, 1),
+          std::pair(help, 1), std::pair(author, 1), std::pair(progress, 1)}) {
+        QVERIFY2(shown.value(title) == times,
+                 qPrintable(QStringLiteral("«%1» showed %2 times, not %3")
+                                .arg(title)
+                                .arg(shown.value(title))
+                                .arg(times)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -4,6 +4,7 @@
 
 #include <QColorSpace>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -228,23 +229,43 @@ bool X11Session::MapCyrillicLetters() {
     return true;
 }
 
-QString X11Session::StartWindowManager(const QString& program) {
+QString X11Session::StartWindowManager(const QString& command) {
     // A window manager that has taken over names its check window on the root window.
-    return StartOnDisplay(windowManager_, program, [this] {
+    return StartOnDisplay(windowManager_, command, [this] {
         return HasProperty(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
     });
 }
 
-QString X11Session::StartCompositor(const QString& program) {
-    return StartOnDisplay(compositor_, program, [this] { return CompositorRuns(); });
+QString X11Session::StartCompositor(const QString& command) {
+    return StartOnDisplay(compositor_, command, [this] { return CompositorRuns(); });
 }
 
-QString X11Session::StartOnDisplay(QProcess& process, const QString& program,
+QString X11Session::StartOnDisplay(QProcess& process, const QString& command,
                                    const std::function<bool()>& tookOver) {
-    process.setProcessEnvironment(Environment());
+    QStringList arguments = QProcess::splitCommand(command);
+    if (arguments.isEmpty()) {
+        return QStringLiteral("no program to start");
+    }
+    const QString program = arguments.takeFirst();
+    // A desktop of its own, beside the others that tests start at the same time, and apart from
+    // the user's: its settings, caches and runtime files (private to it) in a scratch folder.
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!desktopHome_.isValid()) {
+        return QStringLiteral("no scratch folder for %1").arg(program);
+    }
+    for (const auto& [variable, folder] :
+         {std::pair("XDG_CONFIG_HOME", "config"), std::pair("XDG_CACHE_HOME", "cache"),
+          std::pair("XDG_DATA_HOME", "data"), std::pair("XDG_RUNTIME_DIR", "runtime")}) {
+        const QString path = desktopHome_.filePath(QString::fromLatin1(folder));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QString::fromLatin1(variable), path);
+    }
+    process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForStarted(kServerStartMs)) {
         return QStringLiteral("%1 does not start: %2").arg(program, process.errorString());
     }
@@ -328,12 +349,24 @@ std::optional<X11Session::TopWindow> X11Session::FindWindow(const QString& title
 QImage X11Session::Grab(const QRect& area) const {
     const QRect screen(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
                        DisplayHeight(display_, DefaultScreen(display_)));
-    const QRect cut = area.intersected(screen);
+    return Pixels(DefaultRootWindow(display_), area.intersected(screen));
+}
+
+QImage X11Session::GrabWindow(unsigned long window) const {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        attributes.map_state != IsViewable) {
+        return {};
+    }
+    return Pixels(window, QRect(0, 0, attributes.width, attributes.height));
+}
+
+QImage X11Session::Pixels(unsigned long drawable, const QRect& cut) const {
     if (cut.isEmpty()) {
         return {};
     }
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), cut.x(), cut.y(),
-                              unsigned(cut.width()), unsigned(cut.height()), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, drawable, cut.x(), cut.y(), unsigned(cut.width()),
+                              unsigned(cut.height()), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
@@ -390,6 +423,24 @@ QList<unsigned long> X11Session::Property32(unsigned long window, const char* na
     return values;
 }
 
+QByteArray X11Session::Property8(unsigned long window, const char* name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QByteArray value;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr && format == 8) {
+        value = QByteArray(reinterpret_cast<const char*>(data), int(items));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
 QString X11Session::AtomName(unsigned long atom) const {
     char* name = XGetAtomName(display_, atom);
     const QString result = name != nullptr ? QString::fromLatin1(name) : QString();
@@ -415,9 +466,13 @@ void X11Session::Watch(unsigned long window) {
 }
 
 std::optional<X11Session::WindowEvent> X11Session::NextEvent(int timeoutMs) {
+    if (!unread_.isEmpty()) {
+        return unread_.takeFirst();
+    }
     const QDeadlineTimer deadline(timeoutMs);
     XEvent event;
     while (NextXEvent(display_, event, deadline)) {
+        Follow(event);
         if (auto told = Translate(event)) {
             return told;
         }
@@ -425,8 +480,150 @@ std::optional<X11Session::WindowEvent> X11Session::NextEvent(int timeoutMs) {
     return std::nullopt;
 }
 
+void X11Session::ReadPending() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        Follow(event);
+        if (auto told = Translate(event)) {
+            unread_.append(*told);
+        }
+    }
+}
+
+void X11Session::WatchShowings() {
+    if (watchingShowings_) {
+        return;
+    }
+    watchingShowings_ = true;
+    const Window root = DefaultRootWindow(display_);
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    XSync(display_, False);
+    // Those already there, a window manager's own among them, count from their next showing.
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window top = 0;
+    if (XQueryTree(display_, root, &top, &parent, &children, &count) && children != nullptr) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[i], &attributes)) {
+                topLevels_[children[i]] = {
+                    QRect(attributes.x, attributes.y, attributes.width, attributes.height),
+                    attributes.map_state != IsUnmapped, std::nullopt};
+            }
+        }
+        XFree(children);
+    }
+}
+
+QList<X11Session::Showing> X11Session::Showings() {
+    ReadPending();
+    return showings_;
+}
+
+void X11Session::Follow(const XEvent& event) {
+    const Window root = DefaultRootWindow(display_);
+    if (!watchingShowings_ || event.xany.window != root) {
+        return;
+    }
+    switch (event.type) {
+        case CreateNotify: {
+            const XCreateWindowEvent& made = event.xcreatewindow;
+            topLevels_[made.window] = {QRect(made.x, made.y, made.width, made.height), false,
+                                       std::nullopt};
+            break;
+        }
+        case ReparentNotify: {
+            const XReparentEvent& moved = event.xreparent;
+            if (moved.parent != root) {
+                topLevels_.erase(moved.window);
+                break;
+            }
+            // Handed back by a window manager that lets it go.
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, moved.window, &attributes)) {
+                topLevels_[moved.window] = {
+                    QRect(moved.x, moved.y, attributes.width, attributes.height), false,
+                    std::nullopt};
+            }
+            break;
+        }
+        case ConfigureNotify: {
+            const XConfigureEvent& configured = event.xconfigure;
+            const auto found = topLevels_.find(configured.window);
+            if (found == topLevels_.end()) {
+                break;
+            }
+            TopLevel& top = found->second;
+            top.rect = QRect(configured.x, configured.y, configured.width, configured.height);
+            if (top.showing) {
+                QList<QRect>& places = showings_[*top.showing].places;
+                if (places.last() != top.rect) {
+                    places.append(top.rect);
+                }
+            } else if (top.mapped) {
+                CheckShown(configured.window);
+            }
+            break;
+        }
+        case MapNotify:
+            if (const auto found = topLevels_.find(event.xmap.window); found != topLevels_.end()) {
+                found->second.mapped = true;
+                CheckShown(event.xmap.window);
+            }
+            break;
+        case UnmapNotify:
+            if (const auto found = topLevels_.find(event.xunmap.window);
+                found != topLevels_.end()) {
+                found->second.mapped = false;
+                found->second.showing.reset();
+            }
+            break;
+        case DestroyNotify:
+            topLevels_.erase(event.xdestroywindow.window);
+            break;
+        default:
+            break;
+    }
+}
+
+void X11Session::CheckShown(unsigned long topLevel) {
+    TopLevel& top = topLevels_[topLevel];
+    const Window client = ClientWindow(display_, topLevel);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, client, &attributes)) {
+        return;
+    }
+    // A frame counts once it holds the window and the frame the window manager tells: mutter
+    // maps its frame at the window's size before it grows it, KWin at one pixel.
+    QMargins frame;
+    const QByteArray extents = WindowProperty(display_, client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (client != topLevel && extents.size() == 4 * int(sizeof(long))) {
+        const auto* sides = reinterpret_cast<const long*>(extents.constData());
+        frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    if (top.rect.width() < attributes.width + frame.left() + frame.right() ||
+        top.rect.height() < attributes.height + frame.top() + frame.bottom()) {
+        return;
+    }
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Showing showing;
+    showing.window = client;
+    showing.title = QString::fromUtf8(WindowProperty(display_, client, "_NET_WM_NAME", utf8));
+    showing.pid = qint64(CardinalProperty(display_, client, "_NET_WM_PID").value_or(0));
+    showing.places = {top.rect};
+    top.showing = showings_.size();
+    showings_.append(showing);
+}
+
 std::optional<X11Session::WindowEvent> X11Session::Translate(XEvent& event) {
     WindowEvent told;
+    // The root's news of its children (see Follow) tells nothing of a watched window itself.
+    if (watchingShowings_ && event.type < LASTEvent && event.type != PropertyNotify &&
+        event.xany.window == DefaultRootWindow(display_)) {
+        return std::nullopt;
+    }
     switch (event.type) {
         case PropertyNotify: {
             char* name = XGetAtomName(display_, event.xproperty.atom);
@@ -539,6 +736,14 @@ bool X11Session::TypeText(const QString& text) const {
     // Every letter is on the keyboard map already (see Start), so xdotool changes no map.
     return RunXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                        QStringLiteral("--"), text});
+}
+
+bool X11Session::HoldKeys(const QStringList& keys) const {
+    return RunXdotool(QStringList{QStringLiteral("keydown")} + keys);
+}
+
+bool X11Session::ReleaseKeys(const QStringList& keys) const {
+    return RunXdotool(QStringList{QStringLiteral("keyup")} + keys);
 }
 
 bool X11Session::Click(QPoint screenPoint, int times) const {
