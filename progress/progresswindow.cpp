@@ -44,7 +44,8 @@ ProgressWindow::ProgressWindow(HistoryFigures figures, bool unread, QWidget* par
                 : QStringLiteral("В истории пока нет ни одной игры."));
 }
 
-ProgressWindow::ProgressWindow(HistoriesRead histories, QWidget* parent) : QWidget(parent, Qt::Window) {
+ProgressWindow::ProgressWindow(HistoriesRead histories, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
     Build();
     ShowHistories(std::move(histories));
 }

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <QWindow>
+#include <functional>
 
 #include "progress/progresschart.h"
 #include "progress/progresstexts.h"
@@ -398,6 +398,8 @@ void TestProgressWindow::adviceTellsTheDisplayTime() {
              qPrintable(window.advice->text()));
     QVERIFY2(window.advice->text().contains(time + QStringLiteral(", уровень сложности")),
              qPrintable(window.advice->text()));
+}
+
 void TestProgressWindow::aWindowOfItsOwn_data() {
     QTest::addColumn<QKeySequence>("keys");
     QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
