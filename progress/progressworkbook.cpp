@@ -1,7 +1,5 @@
 #include "progress/progressworkbook.h"
 
-#include <xlsxwriter.h>
-
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "progress/workbooksheets.h"
+#include "progress/xlsxwriterlibrary.h"
 
 namespace {
 
@@ -129,9 +128,10 @@ struct Formats {
 // One sheet of the table, continued on further sheets when it has more rows than one takes.
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook* workbook, std::string_view name, std::vector<SheetColumn> columns,
-                Formats formats, std::size_t rowsPerSheet)
-        : workbook_(workbook),
+    SheetWriter(const XlsxWriterLibrary& xlsx, lxw_workbook* workbook, std::string_view name,
+                std::vector<SheetColumn> columns, Formats formats, std::size_t rowsPerSheet)
+        : xlsx_(xlsx),
+          workbook_(workbook),
           name_(name),
           columns_(std::move(columns)),
           formats_(formats),
@@ -166,7 +166,7 @@ private:
         if (number_ > 1) {
             name += " (" + std::to_string(number_) + ")";
         }
-        worksheet_ = workbook_add_worksheet(workbook_, name.c_str());
+        worksheet_ = xlsx_.workbook_add_worksheet(workbook_, name.c_str());
         if (worksheet_ == nullptr) {
             ok_ = false;
             return;
@@ -174,11 +174,12 @@ private:
         row_ = 0;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             const auto column = static_cast<lxw_col_t>(i);
-            Check(worksheet_set_column(worksheet_, column, column, columns_[i].width, nullptr));
-            Check(worksheet_write_string(
+            Check(
+                xlsx_.worksheet_set_column(worksheet_, column, column, columns_[i].width, nullptr));
+            Check(xlsx_.worksheet_write_string(
                 worksheet_, 0, column, std::string(columns_[i].heading).c_str(), formats_.heading));
         }
-        worksheet_freeze_panes(worksheet_, 1, 0);
+        xlsx_.worksheet_freeze_panes(worksheet_, 1, 0);
     }
 
     void End() {
@@ -186,10 +187,11 @@ private:
             return;
         }
         const auto lastColumn = static_cast<lxw_col_t>(columns_.size() - 1);
-        Check(worksheet_autofilter(worksheet_, 0, 0, static_cast<lxw_row_t>(row_), lastColumn));
-        // Names such as «007» are text on purpose: no warning triangles on them.
         Check(
-            worksheet_ignore_errors(worksheet_, LXW_IGNORE_NUMBER_STORED_AS_TEXT, "A1:XFD1048576"));
+            xlsx_.worksheet_autofilter(worksheet_, 0, 0, static_cast<lxw_row_t>(row_), lastColumn));
+        // Names such as «007» are text on purpose: no warning triangles on them.
+        Check(xlsx_.worksheet_ignore_errors(worksheet_, LXW_IGNORE_NUMBER_STORED_AS_TEXT,
+                                            "A1:XFD1048576"));
     }
 
     void Write(lxw_col_t column, const SheetCell& cell) {
@@ -201,16 +203,17 @@ private:
             case SheetCell::Kind::Blank:
                 break;
             case SheetCell::Kind::Text:
-                Check(worksheet_write_string(worksheet_, row, column, CellText(cell.text).c_str(),
-                                             nullptr));
+                Check(xlsx_.worksheet_write_string(worksheet_, row, column,
+                                                   CellText(cell.text).c_str(), nullptr));
                 break;
             case SheetCell::Kind::Count:
-                Check(worksheet_write_number(worksheet_, row, column,
-                                             static_cast<double>(cell.count), nullptr));
+                Check(xlsx_.worksheet_write_number(worksheet_, row, column,
+                                                   static_cast<double>(cell.count), nullptr));
                 break;
             case SheetCell::Kind::Moment: {
                 lxw_datetime moment = DateTimeOf(cell.text);
-                Check(worksheet_write_datetime(worksheet_, row, column, &moment, formats_.moment));
+                Check(xlsx_.worksheet_write_datetime(worksheet_, row, column, &moment,
+                                                     formats_.moment));
                 break;
             }
         }
@@ -222,6 +225,7 @@ private:
         }
     }
 
+    const XlsxWriterLibrary& xlsx_;
     lxw_workbook* workbook_;
     std::string_view name_;
     std::vector<SheetColumn> columns_;
@@ -234,29 +238,31 @@ private:
 };
 
 // The workbook in the current folder, under kWorkbookFile.
-bool WriteWorkbook(const HistoryFigures& figures, std::size_t rowsPerSheet) {
+bool WriteWorkbook(const XlsxWriterLibrary& xlsx, const HistoryFigures& figures,
+                   std::size_t rowsPerSheet) {
     const NumbersInCLocale numbers;
     // Each row goes to the file as it is written, so that a long history needs little memory.
     char here[] = ".";
     lxw_workbook_options options{LXW_TRUE, here, LXW_FALSE};
-    lxw_workbook* workbook = workbook_new_opt(kWorkbookFile, &options);
+    lxw_workbook* workbook = xlsx.workbook_new_opt(kWorkbookFile, &options);
     if (workbook == nullptr) {
         return false;
     }
     lxw_doc_properties properties{};
     char title[] = "Сочтилка: успехи игроков";
     properties.title = title;
-    bool ok = workbook_set_properties(workbook, &properties) == LXW_NO_ERROR;
-    const Formats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
-    format_set_bold(formats.heading);
-    format_set_num_format(formats.moment, "dd.mm.yyyy hh:mm:ss");
+    bool ok = xlsx.workbook_set_properties(workbook, &properties) == LXW_NO_ERROR;
+    const Formats formats{xlsx.workbook_add_format(workbook), xlsx.workbook_add_format(workbook)};
+    xlsx.format_set_bold(formats.heading);
+    xlsx.format_set_num_format(formats.moment, "dd.mm.yyyy hh:mm:ss");
     for (const Sheet& sheet : WorkbookSheets()) {
-        SheetWriter writer(workbook, sheet.name, sheet.columns(figures), formats, rowsPerSheet);
+        SheetWriter writer(xlsx, workbook, sheet.name, sheet.columns(figures), formats,
+                           rowsPerSheet);
         sheet.rows(figures, [&writer](std::span<const SheetCell> cells) { writer.Take(cells); });
         ok = writer.Finish() && ok;
     }
     // Closing writes the file, and frees the workbook in any case.
-    return workbook_close(workbook) == LXW_NO_ERROR && ok;
+    return xlsx.workbook_close(workbook) == LXW_NO_ERROR && ok;
 }
 
 bool CopyInto(const QString& from, QSaveFile& to) {
@@ -276,13 +282,14 @@ bool CopyInto(const QString& from, QSaveFile& to) {
 }  // namespace
 
 bool SaveWorkbook(const HistoryFigures& figures, const QString& path, std::size_t rowsPerSheet) {
+    const XlsxWriterLibrary* xlsx = XlsxWriter();
     const QTemporaryDir work;
-    if (!work.isValid()) {
+    if (xlsx == nullptr || !work.isValid()) {
         return false;
     }
     {
         const InFolder inWork(work.path());
-        if (!inWork.entered() || !WriteWorkbook(figures, rowsPerSheet)) {
+        if (!inWork.entered() || !WriteWorkbook(*xlsx, figures, rowsPerSheet)) {
             return false;
         }
     }
