@@ -25,6 +25,15 @@ struct Part {
     QColor colour;
 };
 
+// The sections' headings and the legend of the counts' bars, which the chart's width must hold
+// whatever the rows (a player without a game has none).
+const QString kCountsHeading = QStringLiteral("По числу кубиков");
+const QString kTimesHeading = QStringLiteral("По времени показа");
+const QString kRunsHeading = QStringLiteral("По запускам игры: доля побед");
+const std::pair<QString, QColor> kLegend[] = {{QStringLiteral("победы"), kWin},
+                                              {QStringLiteral("ответ меньше"), kTooFew},
+                                              {QStringLiteral("ответ больше"), kTooMany}};
+
 }  // namespace
 
 ProgressChart::ProgressChart(QWidget* parent) : QWidget(parent) {
@@ -43,6 +52,10 @@ void ProgressChart::Show(const PlayerProgress& progress) {
 
 int ProgressChart::RowHeight() const {
     return fontMetrics().height() + 6;
+}
+
+int ProgressChart::LegendSide() const {
+    return RowHeight() - 8;
 }
 
 int ProgressChart::LabelWidth() const {
@@ -65,12 +78,22 @@ void ProgressChart::Resize() {
     }
     QFont bold = font();
     bold.setBold(true);
-    int textWidth = QFontMetrics(bold).horizontalAdvance(progress_.heading);
+    const QFontMetrics boldMetrics(bold);
+    int textWidth = 0;
+    for (const QString& heading :
+         {progress_.heading, kCountsHeading, kTimesHeading, kRunsHeading}) {
+        textWidth = std::max(textWidth, boldMetrics.horizontalAdvance(heading));
+    }
     for (const QString& note : progress_.notes) {
         textWidth = std::max(textWidth, metrics.horizontalAdvance(note));
     }
-    const int width =
-        std::max(textWidth, LabelWidth() + kGap + kBarWidth + kGap + figuresWidth) + 2 * kMargin;
+    int legendWidth = 0;
+    for (const auto& [text, colour] : kLegend) {
+        legendWidth += LegendSide() + 4 + metrics.horizontalAdvance(text) + 2 * kGap;
+    }
+    const int width = std::max({textWidth, LabelWidth() + kGap + legendWidth,
+                                LabelWidth() + kGap + kBarWidth + kGap + figuresWidth}) +
+                      2 * kMargin;
     // Beside the notes and the rows: the heading, the three sections' headings, the legend and
     // the gaps between the sections.
     const int rows = static_cast<int>(progress_.notes.size() + progress_.counts.size() +
@@ -120,12 +143,10 @@ void ProgressChart::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(kMargin, top, width() - kMargin, rowHeight), Qt::AlignVCenter, note);
         top += rowHeight;
     }
-    heading(QStringLiteral("По числу кубиков"));
+    heading(kCountsHeading);
     int left = barLeft;
-    for (const auto& [text, colour] : {std::pair{QStringLiteral("победы"), kWin},
-                                       {QStringLiteral("ответ меньше"), kTooFew},
-                                       {QStringLiteral("ответ больше"), kTooMany}}) {
-        const int side = rowHeight - 8;
+    for (const auto& [text, colour] : kLegend) {
+        const int side = LegendSide();
         painter.fillRect(QRect(left, top + 4, side, side), colour);
         left += side + 4;
         painter.drawText(QRect(left, top, width() - left, rowHeight), Qt::AlignVCenter, text);
@@ -143,12 +164,12 @@ void ProgressChart::paintEvent(QPaintEvent*) {
         answerRow(shown);
     }
     top += rowHeight;
-    heading(QStringLiteral("По времени показа"));
+    heading(kTimesHeading);
     for (const ProgressRow& shown : progress_.times) {
         answerRow(shown);
     }
     top += rowHeight;
-    heading(QStringLiteral("По запускам игры: доля побед"));
+    heading(kRunsHeading);
     for (const ProgressRow& shown : progress_.runs) {
         row(shown, {{shown.wins, kWin}, {shown.games - shown.wins, kOtherLoss}});
     }

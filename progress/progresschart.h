@@ -19,6 +19,7 @@ protected:
 
 private:
     int RowHeight() const;
+    int LegendSide() const;
     int LabelWidth() const;
     void Resize();
 

@@ -30,6 +30,8 @@ class TestProgressWindow : public QObject {
 private slots:
     void showsTheLastPlayerFirst();
     void listChoosesThePlayer();
+    void chartHoldsItsTexts_data();
+    void chartHoldsItsTexts();
     void saysWhenThereIsNothing();
     void savesWhereThePlayerPicks();
     void saysWhenItCannotSave();
@@ -112,6 +114,8 @@ QString AccessibleDescription(QWidget* widget) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(HistoryFigures)
+
 void TestProgressWindow::showsTheLastPlayerFirst() {
     ProgressWindow window(kHistory, false);
     window.show();
@@ -157,6 +161,29 @@ void TestProgressWindow::listChoosesThePlayer() {
                 .startsWith(QStringLiteral("Петя: 1 победа из 2 игр\nПо числу кубиков:\n"
                                            "3 кубика: 1 победа из 2 игр (50%), меньше: 1\n")));
     QCOMPARE(window.chart->accessibleName(), QStringLiteral("Петя: 1 победа из 2 игр"));
+}
+
+void TestProgressWindow::chartHoldsItsTexts_data() {
+    QTest::addColumn<HistoryFigures>("figures");
+    QTest::newRow("a player with games") << kHistory;
+    // No rows to widen the chart: its headings and legend alone.
+    QTest::newRow("a player without a game") << FiguresOf({"Ира :> 01.12.2026 10:00:00"});
+}
+
+// A text cut at the chart's right edge leaves its ink in the margin there.
+void TestProgressWindow::chartHoldsItsTexts() {
+    QFETCH(HistoryFigures, figures);
+    ProgressWindow window(figures, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage chart = window.chart->grab().toImage();
+    const QImage margin = chart.copy(chart.width() - 4, 0, 4, chart.height());
+    for (int y = 0; y < margin.height(); ++y) {
+        for (int x = 0; x < margin.width(); ++x) {
+            QVERIFY2(margin.pixelColor(x, y) == Qt::white,
+                     qPrintable(QStringLiteral("ink at %1, %2").arg(chart.width() - 4 + x).arg(y)));
+        }
+    }
 }
 
 void TestProgressWindow::saysWhenThereIsNothing() {
