@@ -1113,23 +1113,31 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
     // Each window is looked at while it is up, so that the session can still tell whose it is,
     // until the server has told that it shows whole (KWin frames a window a moment after it has
     // mapped it).
-    const auto shows = [&](unsigned long window, qsizetype times) {
+    // By the window and its program: the server gives a later program the ids of an ended one.
+    const auto shows = [&](const X11Session::TopWindow& window, qsizetype times) {
         return QTest::qWaitFor(
             [&] {
                 const QList<X11Session::Showing> showings = session_.Showings();
                 return std::count_if(showings.begin(), showings.end(), [&](const auto& showing) {
-                           return showing.window == window;
+                           return showing.window == window.id && showing.pid == window.pid;
                        }) >= times;
             },
             kStepMs);
     };
     QVERIFY2(QTest::qWaitFor([&] { return player.Splash().has_value(); }, kStartMs), "no splash");
-    const unsigned long splash = player.Splash()->id;
+    const X11Session::TopWindow splash = *player.Splash();
     QVERIFY2(shows(splash, 1), "the splash never showed whole");
     QVERIFY2(player.WaitForWindow(kNamePrompt, kStartMs), "no name prompt");
-    const auto game = player.Window(kTitle);
-    QVERIFY(game.has_value());
-    QVERIFY2(shows(game->id, 1), "the game window never showed whole");
+    // A window manager may show the prompt before the window it belongs to.
+    std::optional<X11Session::TopWindow> game;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     game = player.Window(kTitle);
+                     return game && game->id != splash.id;
+                 },
+                 kStepMs),
+             "no game window behind the name prompt");
+    QVERIFY2(shows(*game, 1), "the game window never showed whole");
     for (const auto& [window, titleBar, owner] :
          {std::tuple(*player.Window(kNamePrompt), kCloseBoxOnly, game->id),
           std::tuple(*game, kMinimiseAndClose, 0ul)}) {
@@ -1138,7 +1146,7 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
         problem = WindowClassProblem(window);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    QVERIFY2(shows(player.Window(kNamePrompt)->id, 1), "the name prompt never showed whole");
+    QVERIFY2(shows(*player.Window(kNamePrompt), 1), "the name prompt never showed whole");
     KeepScreenshot(*player.Window(kNamePrompt), desktop + QStringLiteral("-prompt"));
     QVERIFY(player.AnswerNamePrompt(QStringLiteral("Ira")));
     KeepScreenshot(*player.Window(kTitle), desktop + QStringLiteral("-game"));
@@ -1171,7 +1179,7 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
             // Its width is the outer one, whatever frame the window manager gives it.
             QCOMPARE(window->outer().width(), 400);
         }
-        QVERIFY2(shows(window->id, 1), qPrintable(title + QStringLiteral(" never showed whole")));
+        QVERIFY2(shows(*window, 1), qPrintable(title + QStringLiteral(" never showed whole")));
         KeepScreenshot(*window,
                        desktop + u'-' + (keys.size() == 1 ? keys[0] : QStringLiteral("author")));
         QVERIFY(session_.RequestClose(window->id));
@@ -1193,14 +1201,26 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
     QVERIFY2(session_.Property32(window->id, "WM_TRANSIENT_FOR").isEmpty(),
              "«Успехи» belongs to another window");
     if (!windowManager.isEmpty()) {
+        const auto allowed = [&] {
+            QStringList actions;
+            for (unsigned long atom : session_.Property32(window->id, "_NET_WM_ALLOWED_ACTIONS")) {
+                actions.append(session_.AtomName(atom));
+            }
+            return actions;
+        };
+        // The window manager tells what it allows as it takes the window, which a busy machine
+        // may let it do after the window is found.
         QStringList actions;
-        for (unsigned long atom : session_.Property32(window->id, "_NET_WM_ALLOWED_ACTIONS")) {
-            actions.append(session_.AtomName(atom));
-        }
-        QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")),
+        const bool minimisable = QTest::qWaitFor(
+            [&] {
+                actions = allowed();
+                return actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"));
+            },
+            kStepMs);
+        QVERIFY2(minimisable,
                  qPrintable(QStringLiteral("«Успехи» cannot be minimised: ") + actions.join(u' ')));
     }
-    QVERIFY2(shows(window->id, 1), "«Успехи» never showed whole");
+    QVERIFY2(shows(*window, 1), "«Успехи» never showed whole");
     KeepScreenshot(*window, desktop + QStringLiteral("-progress"));
     QVERIFY(session_.Focus(window->id) && session_.PressKeys({QStringLiteral("ctrl+w")}));
     QVERIFY2(figures.Process().waitForFinished(kStartMs), "Ctrl+W did not close «Успехи»");
@@ -1208,7 +1228,9 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
 
     const QPointF screenCentre = QRectF(QPointF(0, 0), kScreen).center();
     QMap<QString, int> shown;
+    QStringList told;  // every showing, for a message
     for (const X11Session::Showing& showing : session_.Showings()) {
+        told.append(QStringLiteral("«%1» of %2").arg(showing.title).arg(showing.pid));
         if (!programs.contains(showing.pid)) {
             continue;
         }
@@ -1241,10 +1263,11 @@ void TestEndToEnd::windowsShowWhereTheyStay() {
          {std::pair(kTitle, 3), std::pair(kNamePrompt, 1), std::pair(kSettingsDialog, 1),
           std::pair(help, 1), std::pair(author, 1), std::pair(progress, 1)}) {
         QVERIFY2(shown.value(title) == times,
-                 qPrintable(QStringLiteral("«%1» showed %2 times, not %3")
+                 qPrintable(QStringLiteral("«%1» showed %2 times, not %3; the showings: %4")
                                 .arg(title)
                                 .arg(shown.value(title))
-                                .arg(times)));
+                                .arg(times)
+                                .arg(told.join(QStringLiteral(", ")))));
     }
 }
 
