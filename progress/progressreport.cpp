@@ -41,10 +41,6 @@ QString Runs(int number) {
     return CountedWord(number, u"запуск", u"запуска", u"запусков");
 }
 
-int Percent(int part, int whole) {
-    return whole == 0 ? 0 : static_cast<int>(std::lround(100.0 * part / whole));
-}
-
 // "yyyy-mm-dd..." as "dd.mm.yyyy".
 QString DateOf(const std::string& started) {
     const QString stamp = QString::fromLatin1(started);

@@ -23,10 +23,6 @@ QString Cubes(int number) {
     return CountedWord(number, u"кубик", u"кубика", u"кубиков");
 }
 
-int Percent(int part, int whole) {
-    return whole == 0 ? 0 : static_cast<int>(std::lround(100.0 * part / whole));
-}
-
 QString RowFigures(const ProgressRow& row) {
     QString text = QStringLiteral("%1 из %2 (%3%)")
                        .arg(Wins(row.wins), OutOfGames(row.games))
@@ -93,6 +89,10 @@ QString RunLabel(const std::string& started) {
     const QString stamp = QString::fromLatin1(started);
     return QStringLiteral("%1.%2.%3 %4")
         .arg(stamp.mid(8, 2), stamp.mid(5, 2), stamp.left(4), stamp.mid(11, 5));
+}
+
+int Percent(int part, int whole) {
+    return whole == 0 ? 0 : static_cast<int>(std::lround(100.0 * part / whole));
 }
 
 QString CountedWord(int number, const char16_t* one, const char16_t* few, const char16_t* many) {

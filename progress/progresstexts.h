@@ -41,6 +41,9 @@ QString ProgressText(const PlayerProgress& progress);
 // none.
 QString RunLabel(const std::string& started);
 
+// A part of a whole in whole percent; 0 of none.
+int Percent(int part, int whole);
+
 // The word for a number of things: one, few (2-4) or many, as Russian wants it.
 QString CountedWord(int number, const char16_t* one, const char16_t* few, const char16_t* many);
 

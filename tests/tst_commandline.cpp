@@ -16,6 +16,7 @@
 #include "app/commandline.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/historystick.h"
+#include "tests/support/readworkbook.h"
 
 Q_DECLARE_METATYPE(Task)
 
@@ -50,6 +51,15 @@ QProcessEnvironment WithoutDisplay() {
         environment.remove(QString::fromLatin1(name));
     }
     return environment;
+}
+
+// The command line the program is started with, its name first.
+Command ReadArguments(const QStringList& arguments) {
+    std::vector<std::string> argv{"sochtilka"};
+    for (const QString& argument : arguments) {
+        argv.push_back(argument.toStdString());
+    }
+    return ReadCommandLine(argv);
 }
 
 // No English sentence: the Latin words are options, file name extensions, what the user typed (in
@@ -204,11 +214,7 @@ void TestCommandLine::reads() {
     QFETCH(Task, task);
     QFETCH(QString, problem);
     QFETCH(QStringList, paths);
-    std::vector<std::string> argv{"sochtilka"};
-    for (const QString& argument : arguments) {
-        argv.push_back(argument.toStdString());
-    }
-    const Command command = ReadCommandLine(argv);
+    const Command command = ReadArguments(arguments);
     QCOMPARE(command.task, task);
     QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
     QCOMPARE(command.problem.empty(), problem.isEmpty());
@@ -301,11 +307,7 @@ void TestCommandLine::readsWhereToWrite() {
     QFETCH(QString, file);
     QFETCH(QString, player);
     QFETCH(QString, problem);
-    std::vector<std::string> argv{"sochtilka"};
-    for (const QString& argument : arguments) {
-        argv.push_back(argument.toStdString());
-    }
-    const Command command = ReadCommandLine(argv);
+    const Command command = ReadArguments(arguments);
     QCOMPARE(command.task, task);
     QVERIFY2(QString::fromStdString(command.problem).contains(problem), command.problem.c_str());
     QCOMPARE(command.problem.empty(), problem.isEmpty());
@@ -415,12 +417,7 @@ void TestCommandLine::savesFiguresWithoutDisplay() {
     QCOMPARE(finished.exitCode, 0);
     QVERIFY(ReadBytes(report).startsWith("%PDF-"));
 #ifndef Q_OS_WIN
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SOCH_READ_WORKBOOK), workbook});
-    reader.waitForFinished(-1);
-    const QJsonArray sheets =
-        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+    const QJsonArray sheets = ReadWorkbookSheets(workbook);
     QCOMPARE(sheets.size(), 3);
     QStringList players;
     for (const QJsonValue& row : sheets[1]["rows"].toArray()) {
@@ -607,12 +604,7 @@ void TestCommandLine::savesFiguresOfManyHistories() {
     QVERIFY(ReadBytes(report).startsWith("%PDF-"));
 #ifndef Q_OS_WIN
     // Each row names its history by its path in the stick, the copies counted once.
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SOCH_READ_WORKBOOK), workbook});
-    reader.waitForFinished(-1);
-    const QJsonArray sheets =
-        QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
+    const QJsonArray sheets = ReadWorkbookSheets(workbook);
     QCOMPARE(sheets.size(), 3);
     QStringList rows;
     for (const QJsonValue& row : sheets[1]["rows"].toArray()) {

@@ -12,6 +12,7 @@
 
 #include "app/filesfolder.h"
 #include "platform/platformfiles.h"
+#include "tests/support/asnobody.h"
 #include "tests/support/filebytes.h"
 #include "textfiles/textfiles.h"
 
@@ -30,8 +31,6 @@ enum class Chosen { Program, Data, Nowhere };
 const QString kSettings = QStringLiteral("Программа.ini");
 const QString kHistory = QStringLiteral("История.txt");
 const QString kAppId = QStringLiteral("org.example.Counting");
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 const QByteArray kShippedSettings(
     "[\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xe0]\r\ndlinax=9\r\nlegko=2\r\n");
@@ -75,43 +74,9 @@ std::string Native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// A look-up as the player: in a child that has become nobody when the test runs as root.
-std::optional<std::string> AsPlayer(const std::function<std::string()>& lookUp) {
-    if (geteuid() != 0) {
-        return lookUp();
-    }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
-            _exit(2);
-        }
-        const std::string chosen = lookUp();
-        const bool sent = write(channel[1], chosen.data(), chosen.size()) == ssize_t(chosen.size());
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string chosen;
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
-        chosen.append(buffer, std::size_t(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return chosen;
-}
-
 std::optional<std::string> ChooseAsPlayer(const std::string& programFolder,
                                           const std::string& dataHome) {
-    return AsPlayer([&] { return ChooseFilesFolder(programFolder, dataHome, Native(kAppId)); });
+    return AsNobody([&] { return ChooseFilesFolder(programFolder, dataHome, Native(kAppId)); });
 }
 
 }  // namespace
@@ -236,7 +201,7 @@ void FilesFolderTest::choice() {
     // player's first game the one it would start from.
     const std::optional<Files> dataBefore = FolderContent(dataFolder);
     const std::optional<std::string> history =
-        AsPlayer([&] { return FindHistoryFile(Native(program), dataHomeFolder, Native(kAppId)); });
+        AsNobody([&] { return FindHistoryFile(Native(program), dataHomeFolder, Native(kAppId)); });
     QCOMPARE(FolderContent(program), programBefore);
     QCOMPARE(FolderContent(dataFolder), dataBefore);
     const bool playersHistory =

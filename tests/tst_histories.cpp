@@ -12,6 +12,7 @@
 #include "history/historyfigures.h"
 #include "history/historysearch.h"
 #include "history/playername.h"
+#include "tests/support/asnobody.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/historystick.h"
 #include "textfiles/cp1251.h"
@@ -185,43 +186,6 @@ QStringList TreeState(const QString& top) {
         state << line;
     }
     return state;
-}
-
-// What work gives when run by an account that owns nothing here: in a child that has become
-// nobody when the test runs as root.
-std::optional<std::string> AsNobody(const std::function<std::string()>& work) {
-    if (geteuid() != 0) {
-        return work();
-    }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        constexpr uid_t kNobody = 65534;
-        constexpr gid_t kNoGroup = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
-            _exit(2);
-        }
-        const std::string told = work();
-        const bool sent = write(channel[1], told.data(), told.size()) == ssize_t(told.size());
-        _exit(sent ? 0 : 3);
-    }
-    close(channel[1]);
-    std::string told;
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
-        told.append(buffer, std::size_t(got));
-    }
-    close(channel[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return told;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "progress/progressworkbook.h"
 #include "tests/support/figuresof.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/readworkbook.h"
 
 using namespace std::string_view_literals;
 
@@ -49,19 +50,6 @@ QJsonObject Date(const char* value) {
 
 QJsonObject Blank() {
     return {{"type", "blank"}};
-}
-
-// The workbook's sheets as openpyxl reads them; empty when it could not.
-QJsonArray ReadBack(const QString& path) {
-    QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SOCH_READ_WORKBOOK), path});
-    reader.waitForFinished(-1);
-    const QByteArray error = reader.readAllStandardError();
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        qWarning("%s", error.constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()["sheets"].toArray();
 }
 
 QJsonObject SheetNamed(const QJsonArray& sheets, const QString& name) {
@@ -117,7 +105,7 @@ void TestProgressWorkbook::holdsEveryTable() {
     const QString path = folder.filePath(QStringLiteral("успехи.xlsx"));
     QVERIFY(SaveWorkbook(figures, path));
 
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     QCOMPARE(sheets.size(), 3);
     const QJsonObject counts = sheets[0].toObject();
     QCOMPARE(counts["name"].toString(), kCounts);
@@ -184,7 +172,7 @@ void TestProgressWorkbook::namesTheHistoryWhereSeveral() {
     const QString path = folder.filePath(QStringLiteral("класс.xlsx"));
     QVERIFY(SaveWorkbook(figures, path));
 
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     const QJsonObject history = Text("История");
     QCOMPARE(Json(SheetNamed(sheets, kCounts)["rows"]),
              Json(QJsonArray{
@@ -232,7 +220,7 @@ void TestProgressWorkbook::namesStayText() {
     const QString path = folder.filePath(QStringLiteral("names.xlsx"));
     QVERIFY(SaveWorkbook(figures, path));
 
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     QCOMPARE(Json(SheetNamed(sheets, kCounts)["rows"].toArray()[1]),
              Json(QJsonArray{Text(name), Number(4), Number(1), Number(1), Number(0), Number(0)}));
     QCOMPARE(Json(SheetNamed(sheets, kRuns)["rows"].toArray()[1]),
@@ -259,7 +247,7 @@ void TestProgressWorkbook::longNamesFitACell() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("long.xlsx"));
     QVERIFY(SaveWorkbook(FiguresOf({line, "   Победа! Всего \"4\""}), path));
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     const QJsonArray row = SheetNamed(sheets, kRuns)["rows"].toArray()[1].toArray();
     QCOMPARE(row[0]["value"].toString().size(), cell.size());
     QCOMPARE(row[0]["value"].toString(), cell);
@@ -278,7 +266,7 @@ void TestProgressWorkbook::continuesOnAnotherSheet() {
     const QString path = folder.filePath(QStringLiteral("runs.xlsx"));
     QVERIFY(SaveWorkbook(figures, path, 2));
 
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     QStringList names;
     for (const QJsonValue& sheet : sheets) {
         names << sheet["name"].toString();
@@ -325,7 +313,7 @@ void TestProgressWorkbook::opensRightUnderACommaLocale() {
     qunsetenv("LOCPATH");
     QVERIFY(saved);
 
-    const QJsonArray sheets = ReadBack(path);
+    const QJsonArray sheets = ReadWorkbookSheets(path);
     QCOMPARE(Json(SheetNamed(sheets, kRuns)["rows"]),
              Json(QJsonArray{kRunHeadings, QJsonArray{Text("Вася"), Date("2026-12-15 20:31:05"),
                                                       Number(1), Number(1)}}));
@@ -362,7 +350,7 @@ void TestProgressWorkbook::writesIntoAnyFolder() {
     QVERIFY(bytes.contains("xl/worksheets/sheet2.xml"));
     QCOMPARE(Entries(folder), QStringList{QStringLiteral("таблица ✓.xlsx")});
     if (!QStringLiteral(SOCH_READ_WORKBOOK).isEmpty()) {
-        QCOMPARE(SheetNamed(ReadBack(path), kRuns)["rows"].toArray().size(), 2);
+        QCOMPARE(SheetNamed(ReadWorkbookSheets(path), kRuns)["rows"].toArray().size(), 2);
     }
 }
 

@@ -15,28 +15,12 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from accessibles import descendants, game_application
 from desktop import LIMIT_S, copy_game, fail, in_own_session, start_xvfb, wait_for
 
 NAME_PROMPT = "Ввод имени"
 NAME_FIELD = "В поле ввода введите Ваше имя"
 WELCOME = "Добро пожаловать в игру\nСочтилка"
-
-
-def descendants(node):
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def game_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        application = desktop.getChildAtIndex(index)
-        if application is not None and application.get_process_id() == pid:
-            return application
-    return None
 
 
 def showing(node):

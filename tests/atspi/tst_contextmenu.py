@@ -14,6 +14,7 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
+from accessibles import descendants, game_application
 from desktop import LIMIT_S, copy_game, fail, in_own_session, start_openbox, start_xvfb, stop, wait_for
 
 NAME_FIELD = "В поле ввода введите Ваше имя"
@@ -21,23 +22,6 @@ QUESTION = "Сколько кубиков было на игровом поле?
 # As qtbase_ru.qm, Qt's Russian texts, gives the line edit's menu; a shortcut stands after a tab.
 MENU = ["Отменить действие", "Повторить действие", "Вырезать", "Копировать", "Вставить",
         "Удалить", "Выделить всё"]
-
-
-def descendants(node):
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def game_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        application = desktop.getChildAtIndex(index)
-        if application is not None and application.get_process_id() == pid:
-            return application
-    return None
 
 
 def in_state(application, role, name, state):
