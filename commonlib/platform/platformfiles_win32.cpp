@@ -654,6 +654,8 @@ WriteOutcome ReplacementFile::Commit() {
         return WriteOutcome::Failed;
     }
     const std::wstring target = Wide(target_);
+    // Whether the old file was taken away, leaving the content under the temporary name alone.
+    bool onlyCopy = false;
     // An existing file is replaced by the system's own call, which keeps what the old file had
     // beyond its content: its owner and access list, its attributes, its creation time.
     if (!UnderWine() && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -665,10 +667,11 @@ WriteOutcome ReplacementFile::Commit() {
         // and so is a replacement the call could not move in after it had taken the old file
         // away: the new content is then only under the temporary name. Any other refusal leaves
         // the old file whole, as the rename's would.
-        const bool leftToRename = error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
-                                  error == ERROR_INVALID_PARAMETER ||
-                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                                  error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        onlyCopy = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                   error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        const bool leftToRename = onlyCopy || error == ERROR_NOT_SUPPORTED ||
+                                  error == ERROR_INVALID_FUNCTION ||
+                                  error == ERROR_INVALID_PARAMETER;
         if (!leftToRename) {
             DeleteFileW(temporary.c_str());
             return RefusedReplacement(target, error);
@@ -678,7 +681,10 @@ WriteOutcome ReplacementFile::Commit() {
     if (!MoveFileExW(temporary.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
+        // The content's only copy stays where it is rather than going with the failed save.
+        if (!onlyCopy) {
+            DeleteFileW(temporary.c_str());
+        }
         return RefusedReplacement(target, error);
     }
     return IsRefused(Refusal::FolderFlush) ? WriteOutcome::Unflushed : WriteOutcome::Done;
