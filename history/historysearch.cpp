@@ -183,6 +183,14 @@ HistorySearch FindHistories(const std::vector<std::string>& paths) {
 }
 
 HistoriesRead ReadHistoriesAt(const std::vector<std::string>& paths) {
+    // Each look-up enters the folder it looks in; the folder current before is entered again, so
+    // that the program does not hold a stick it has read busy while its window stays open.
+    std::error_code unknown;
+    const std::filesystem::path current = std::filesystem::current_path(unknown);
     HistorySearch found = FindHistories(paths);
-    return {ReadHistories(found.files), std::move(found.problems)};
+    HistoriesRead read{ReadHistories(found.files), std::move(found.problems)};
+    if (!unknown) {
+        std::filesystem::current_path(current, unknown);
+    }
+    return read;
 }

@@ -34,6 +34,7 @@ struct HistorySearch {
 HistorySearch FindHistories(const std::vector<std::string>& paths);
 
 // The histories at the paths, found and read: what FindHistories finds, read by ReadHistories.
+// The current folder is the same after as before.
 struct HistoriesRead {
     HistoryFigures figures;
     std::vector<SearchProblem> problems;  // of the search; a history that could not be read is

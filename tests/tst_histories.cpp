@@ -349,10 +349,13 @@ void TestHistories::joinsSpellings() {
 
 void TestHistories::readingChangesNothing() {
     const QStringList before = TreeState(Stick());
+    const QString current = QDir::currentPath();
     const HistoriesRead read = ReadHistoriesAt(Native({Stick()}));
     QCOMPARE(read.figures.CountedSources(), std::size_t{3});
     // Every file and folder as it was, to the nanosecond, and nothing new beside them.
     QCOMPARE(TreeState(Stick()), before);
+    // Nor is the program left standing in the stick's folders, which would keep it busy.
+    QCOMPARE(QDir::currentPath(), current);
 }
 
 void TestHistories::searchEndsAndTellsWhatItCouldNot() {
