@@ -134,10 +134,14 @@ std::vector<QString> SourceLabels(const HistoryFigures& figures) {
         shared = same;
     }
     const QStringList prefix = first == nullptr ? QStringList() : first->mid(0, shared);
+    // A path outside those folders, or every path where they share none, is given whole.
     std::vector<QString> labels;
-    for (const QStringList& path : parts) {
-        const bool under = path.size() > prefix.size() && path.mid(0, prefix.size()) == prefix;
-        labels.push_back(path.mid(under ? prefix.size() : 0).join(u'/'));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QStringList& path = parts[i];
+        const bool under = !prefix.isEmpty() && path.size() > prefix.size() &&
+                           path.mid(0, prefix.size()) == prefix;
+        labels.push_back(under ? path.mid(prefix.size()).join(u'/')
+                               : QString::fromStdString(figures.sources[i].path));
     }
     return labels;
 }

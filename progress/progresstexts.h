@@ -31,7 +31,8 @@ struct PlayerProgress {
 
 PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player);
 
-// How the window names each history: its path from the folder that all counted ones share.
+// How the window names each history: its path from the folder that all counted ones share, the
+// whole path where it lies outside it.
 std::vector<QString> SourceLabels(const HistoryFigures& figures);
 
 // The whole of it as plain text, a line per row.

@@ -23,6 +23,8 @@
 #include "tests/support/historystick.h"
 #include "textfiles/cp1251.h"
 
+Q_DECLARE_METATYPE(std::vector<HistorySource>)
+
 // The window «Успехи» on a small history: its figures as a screen reader gets them, the keyboard.
 class TestProgressWindow : public QObject {
     Q_OBJECT
@@ -44,6 +46,8 @@ private slots:
     void aWindowOfItsOwn();
     void countedWords_data();
     void countedWords();
+    void historiesNamedFromTheirSharedFolder_data();
+    void historiesNamedFromTheirSharedFolder();
 };
 
 namespace {
@@ -471,6 +475,39 @@ void TestProgressWindow::countedWords() {
     QFETCH(int, number);
     QFETCH(QString, words);
     QCOMPARE(CountedWord(number, u"победа", u"победы", u"побед"), words);
+}
+
+void TestProgressWindow::historiesNamedFromTheirSharedFolder_data() {
+    using Outcome = HistorySource::Outcome;
+    QTest::addColumn<std::vector<HistorySource>>("sources");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("a stick, with a copy elsewhere")
+        << std::vector<HistorySource>{{"/media/стик/5А/История.txt", Outcome::Counted, 0},
+                                      {"/media/стик/5Б/История.txt", Outcome::Counted, 0},
+                                      {"/home/учитель/История.txt", Outcome::Copy, 0}}
+        << QStringList{"5А/История.txt", "5Б/История.txt", "/home/учитель/История.txt"};
+    QTest::newRow("no folder shared")
+        << std::vector<HistorySource>{{"/a/История.txt", Outcome::Counted, 0},
+                                      {"/b/История.txt", Outcome::Counted, 0}}
+        << QStringList{"/a/История.txt", "/b/История.txt"};
+    QTest::newRow("Windows paths")
+        << std::vector<HistorySource>{{"E:\\5А\\История.txt", Outcome::Counted, 0},
+                                      {"E:\\5Б\\История.txt", Outcome::Counted, 0},
+                                      {"\\\\школа\\общая\\История.txt", Outcome::Unread, 0}}
+        << QStringList{"5А/История.txt", "5Б/История.txt", "\\\\школа\\общая\\История.txt"};
+}
+
+// Outside the folder they share, a path is given whole, its root and all.
+void TestProgressWindow::historiesNamedFromTheirSharedFolder() {
+    QFETCH(std::vector<HistorySource>, sources);
+    QFETCH(QStringList, labels);
+    HistoryFigures figures;
+    figures.sources = sources;
+    QStringList got;
+    for (const QString& label : SourceLabels(figures)) {
+        got << label;
+    }
+    QCOMPARE(got, labels);
 }
 
 QTEST_MAIN(TestProgressWindow)
