@@ -9,11 +9,13 @@
 #include "app/startup.h"
 #include "app/windowicon.h"
 #include "history/historysearch.h"
+#include "history/playername.h"
 #include "progress/progresscsv.h"
 #include "progress/progressreport.h"
 #include "progress/progresstexts.h"
 #include "progress/progresswindow.h"
 #include "progress/progressworkbook.h"
+#include "textfiles/cp1251.h"
 #include "textfiles/paths.h"
 #include "windows/windowfont.h"
 #include "windows/windowsystem.h"
@@ -56,24 +58,22 @@ std::optional<HistoryFigures> ReadFigures(const std::vector<std::string>& paths,
     return std::move(read.figures);
 }
 
-// The player of that name as the history holds it, or else the one whose name it is but for
-// letter case and the spaces around it, if there is only one such.
+// The player a name given on the command line names: any of the player's spellings, as the
+// figures join them (PlayerKey), with or without the spaces and capitals of the history's.
 std::optional<std::size_t> PlayerNamed(const HistoryFigures& figures, const std::string& name) {
-    std::optional<std::size_t> alike;
-    int alikes = 0;
-    const QString wanted = QString::fromStdString(name).trimmed();
+    std::string bytes;
+    // A history holds Windows-1251 alone: a name the code page cannot spell is nobody's.
+    if (!Utf8ToCp1251(name, bytes)) {
+        return std::nullopt;
+    }
+    const std::string wanted = PlayerKey(bytes);
     for (std::size_t i = 0; i < figures.players.size(); ++i) {
-        if (figures.players[i].name == name) {
+        std::string spelling;
+        if (Utf8ToCp1251(figures.players[i].name, spelling) && PlayerKey(spelling) == wanted) {
             return i;
         }
-        if (QString::fromStdString(figures.players[i].name)
-                .trimmed()
-                .compare(wanted, Qt::CaseInsensitive) == 0) {
-            alike = i;
-            ++alikes;
-        }
     }
-    return alikes == 1 ? alike : std::nullopt;
+    return std::nullopt;
 }
 
 }  // namespace
