@@ -8,7 +8,6 @@
 #include "history/historylines.h"
 #include "history/playername.h"
 #include "platform/platformfiles.h"
-#include "settings/settingtable.h"
 #include "textfiles/cp1251.h"
 #include "textfiles/textfiles.h"
 

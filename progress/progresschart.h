@@ -4,8 +4,9 @@
 
 #include "progress/progresstexts.h"
 
-// A player's figures drawn as bars: per cube count the wins, the answers too low and too high;
-// per run the wins. Its size follows the rows and the font, so a scroll area can hold it.
+// A player's figures drawn as bars under their notes: per cube count the wins, the answers too
+// low and too high; the same per display time; per run the wins. Its size follows the rows and the
+// font, so a scroll area can hold it.
 class ProgressChart : public QWidget {
     Q_OBJECT
 

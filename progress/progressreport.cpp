@@ -20,8 +20,6 @@ namespace {
 
 // What a player's page says, worked out once.
 struct PlayerPage {
-    const HistoryFigures& figures;
-    std::size_t index;
     const PlayerFigures& player;
     QString name;       // the whole name, for the title
     QString shortName;  // for the sentences that name the player
@@ -687,7 +685,7 @@ PlayerPage PageOf(const HistoryFigures& figures, std::size_t index) {
     if (name.trimmed().isEmpty()) {
         name = QStringLiteral("(без имени)");
     }
-    PlayerPage page{figures, index, player, name, ShortName(name), 0, 0, {}, {}};
+    PlayerPage page{player, name, ShortName(name), 0, 0, {}, {}};
     for (const auto& [cubes, count] : player.byCount) {
         page.games += count.games;
         page.wins += count.wins;

@@ -258,6 +258,7 @@ QString ProgressWindow::AskForFile(const QString& caption, const QString& name,
         saveFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     QFileDialog dialog(this, caption, saveFolder_, filter);
+    dialog.setOptions(kChooser);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(name);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-// The operating-system side of the text files. Nothing else in the program calls the file system,
-// so a Win32 side can be written beside the POSIX one.
+// The operating-system side of the text files, which reach the file system through it alone, so
+// that a Win32 side can be written beside the POSIX one.
 namespace platform {
 
 // The folder part of a path, as the file system names it, always absolute. "\" separates folders
