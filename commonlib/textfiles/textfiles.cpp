@@ -101,8 +101,10 @@ private:
 // Windows-1251 form can only match itself byte for byte.
 std::string NameKey(std::string_view nativeName) {
     std::string bytes;
-    const bool hasForm = Utf8ToCp1251(nativeName, bytes);
-    return hasForm ? "w" + LowerCaseRu(bytes) : "b" + std::string(nativeName);
+    if (Utf8ToCp1251(nativeName, bytes)) {
+        return std::string("w").append(LowerCaseRu(bytes));
+    }
+    return std::string("b").append(nativeName);
 }
 
 // Where a path leads: its folder as the file system names it, and the file's name.
