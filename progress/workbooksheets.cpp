@@ -126,17 +126,18 @@ void TimeRows(const HistoryFigures& figures, const std::vector<std::string>& his
 }
 
 template <typename Row>
-bool Shown(const Column<Row>& column, const HistoryFigures& figures) {
-    return !column.perHistory || figures.CountedSources() > 1;
+bool Shown(const Column<Row>& column, bool severalHistories) {
+    return !column.perHistory || severalHistories;
 }
 
 template <typename Row, std::size_t N>
 Sheet SheetOf(std::string_view name, const Column<Row> (&columns)[N], RowWalk<Row> walk) {
     Sheet sheet{name, {}, {}};
     sheet.columns = [&columns](const HistoryFigures& figures) {
+        const bool several = figures.CountedSources() > 1;
         std::vector<SheetColumn> shown;
         for (const Column<Row>& column : columns) {
-            if (Shown(column, figures)) {
+            if (Shown(column, several)) {
                 shown.push_back({column.heading, column.width});
             }
         }
@@ -144,11 +145,12 @@ Sheet SheetOf(std::string_view name, const Column<Row> (&columns)[N], RowWalk<Ro
     };
     sheet.rows = [&columns, walk](const HistoryFigures& figures, const auto& take) {
         const std::vector<std::string> histories = HistoryNames(figures);
+        const bool several = figures.CountedSources() > 1;
         std::vector<SheetCell> cells;
         walk(figures, histories, [&](const Row& row) {
             cells.clear();
             for (const Column<Row>& column : columns) {
-                if (Shown(column, figures)) {
+                if (Shown(column, several)) {
                     cells.push_back(column.cell(row));
                 }
             }
