@@ -66,6 +66,14 @@ struct TallyKeyHash {
 
 }  // namespace
 
+CountFigures Total(const CountsByCubes& byCount) {
+    CountFigures total;
+    for (const auto& [cubes, count] : byCount) {
+        Add(total, count);
+    }
+    return total;
+}
+
 // The figures while they are read: the players, runs and sources as they will be handed over, and
 // the games per player, history, display time and count, made into tables at the end. What a
 // history's reading alone needs goes when its figures join another's.

@@ -44,6 +44,9 @@ struct TimeAndCount {
 using CountsByCubes = SortedTable<int, CountFigures>;
 using CountsByTime = SortedTable<TimeAndCount, CountFigures>;
 
+// The figures of every count together.
+CountFigures Total(const CountsByCubes& byCount);
+
 // A player's figures from one history.
 struct SourceFigures {
     std::size_t source = 0;  // into HistoryFigures::sources

@@ -13,3 +13,6 @@ inline constexpr int kSureGames = 4;
 // falls short of three wins in four; counts with fewer games tell nothing either way. Nothing
 // when there is no such count of one cube or more.
 std::optional<int> SureCountUpTo(const PlayerFigures& player);
+
+// Whether any count of one cube or more has kSureGames games or more: one that tells either way.
+bool HasTellingCount(const PlayerFigures& player);

@@ -95,10 +95,7 @@ QString Standing(const PlayerPage& page) {
         return QStringLiteral("%1 уверенно считает до %2.")
             .arg(page.shortName, CountedWord(*sure, u"кубика", u"кубиков", u"кубиков"));
     }
-    const bool told = std::any_of(
-        page.player.byCount.begin(), page.player.byCount.end(),
-        [](const auto& count) { return count.first >= 1 && count.second.games >= kSureGames; });
-    if (!told) {
+    if (!HasTellingCount(page.player)) {
         return QStringLiteral(
                    "Пока мало игр, чтобы сказать, до скольких кубиков %1 считает уверенно: "
                    "нужно хотя бы %2 с одним числом кубиков.")
@@ -685,11 +682,8 @@ PlayerPage PageOf(const HistoryFigures& figures, std::size_t index) {
     if (name.trimmed().isEmpty()) {
         name = QStringLiteral("(без имени)");
     }
-    PlayerPage page{player, name, ShortName(name), 0, 0, {}, {}};
-    for (const auto& [cubes, count] : player.byCount) {
-        page.games += count.games;
-        page.wins += count.wins;
-    }
+    const CountFigures total = Total(player.byCount);
+    PlayerPage page{player, name, ShortName(name), total.games, total.wins, {}, {}};
     for (const RunFigures& run : figures.runs) {
         if (run.player == index && run.games > 0) {
             page.runs.push_back(&run);

@@ -151,14 +151,10 @@ PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
     const bool several = figures.CountedSources() > 1;
     const std::vector<QString> sources = several ? SourceLabels(figures) : std::vector<QString>{};
     PlayerProgress progress;
-    int games = 0;
-    int wins = 0;
     for (const auto& [cubes, count] : shown.byCount) {
         ProgressRow row{Cubes(cubes), count.games, count.wins, count.tooFew, count.tooMany, {}};
         row.figures = RowFigures(row);
         progress.counts.push_back(row);
-        games += count.games;
-        wins += count.wins;
     }
     for (const auto& [key, count] : shown.byTime) {
         if (progress.times.empty() || progress.times.back().label != TimeLabel(key.tim)) {
@@ -184,8 +180,10 @@ PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
             progress.runs.push_back(row);
         }
     }
-    progress.heading = QStringLiteral("%1: %2 из %3")
-                           .arg(QString::fromStdString(shown.name), Wins(wins), OutOfGames(games));
+    const CountFigures total = Total(shown.byCount);
+    progress.heading =
+        QStringLiteral("%1: %2 из %3")
+            .arg(QString::fromStdString(shown.name), Wins(total.wins), OutOfGames(total.games));
     if (!shown.otherSpellings.empty()) {
         QStringList spellings;
         for (const std::string& spelling : shown.otherSpellings) {
@@ -196,18 +194,15 @@ PlayerProgress ProgressOf(const HistoryFigures& figures, std::size_t player) {
     if (several) {
         QStringList played;
         for (const SourceFigures& part : shown.bySource) {
-            int partGames = 0;
-            for (const auto& [cubes, count] : part.byCount) {
-                partGames += count.games;
-            }
             played << QStringLiteral("%1 (%2)").arg(
-                sources[part.source], CountedWord(partGames, u"игра", u"игры", u"игр"));
+                sources[part.source],
+                CountedWord(Total(part.byCount).games, u"игра", u"игры", u"игр"));
         }
         if (!played.isEmpty()) {
             progress.notes << QStringLiteral("Игры из историй: %1").arg(played.join(u", "));
         }
     }
-    progress.advice = AdviceText(shown, games);
+    progress.advice = AdviceText(shown, total.games);
     return progress;
 }
 

@@ -77,14 +77,6 @@ int Distance(const GameSettings& a, const GameSettings& b) {
            std::abs(a.legko - b.legko);
 }
 
-int GamesOf(const CountsByCubes& byCount) {
-    int games = 0;
-    for (const auto& [cubes, count] : byCount) {
-        games += count.games;
-    }
-    return games;
-}
-
 // The games at one display time, by count.
 CountsByCubes AtTime(const PlayerFigures& player, std::int32_t time) {
     CountsByCubes byCount;
@@ -157,16 +149,19 @@ SettingsAdvice AdviceFrom(const CountsByCubes& byCount, const GameSettings& last
 }  // namespace
 
 std::optional<SettingsAdvice> AdviseSettings(const PlayerFigures& player) {
-    if (GamesOf(player.byCount) < kGamesForAdvice) {
+    if (Total(player.byCount).games < kGamesForAdvice) {
         return std::nullopt;
     }
     const GameSettings& last = player.settings;
     const int lastTime = std::clamp(last.tim, kMinDisplayTime, kMaxDisplayTime);
-    const DisplayTime lastKnown = player.settingsKnown ? DisplayTime(last.tim) : std::nullopt;
+    DisplayTime lastKnown;
+    if (player.settingsKnown) {
+        lastKnown = last.tim;
+    }
     // A win shown for 10 s and a loss shown for 2 s tell different things: where the last game's
     // time is known and was played often enough, its games alone judge.
     const CountsByCubes atLastTime = lastKnown ? AtTime(player, *lastKnown) : CountsByCubes{};
-    const bool byLastTime = GamesOf(atLastTime) >= kGamesForAdvice;
+    const bool byLastTime = Total(atLastTime).games >= kGamesForAdvice;
     SettingsAdvice advice = AdviceFrom(byLastTime ? atLastTime : player.byCount, last, lastTime);
     advice.timeKnown = lastKnown.has_value();
     if (NearAim(advice)) {
@@ -184,7 +179,7 @@ std::optional<SettingsAdvice> AdviseSettings(const PlayerFigures& player) {
         }
         tried = key.tim;
         const CountsByCubes there = AtTime(player, *key.tim);
-        const int games = GamesOf(there);
+        const int games = Total(there).games;
         if (games < kGamesForAdvice) {
             continue;
         }
